@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+class Connection;
+class Query;
+
+// Where sys.txt is looked for when there is none beside the executable.
+QString fallbackSysTxtPath();
+
+// The before-connect step: the server's address is the first line of sys.txt,
+// unchanged, read afresh before every attempt from the program's folder or
+// else from the fallback path. Returns false when neither file exists; the
+// connection then keeps the server it has. An unreadable file raises an error
+// that aborts the attempt.
+bool readServerFromSysTxt(Connection &connection, const QString &programFolder, const QString &fallbackPath);
+
+// The after-connect step, run in the given scratch query: adds the columns the
+// terminal relies on where the database lacks them, every failure dropped, and
+// takes ONLY_FULL_GROUP_BY out of the session's SQL mode (the board's grouped
+// order list selects columns that are not grouped).
+void upkeepSchema(Query &qryEu);

@@ -1,0 +1,120 @@
+#include "data/Connection.h"
+
+#include "data/DatabaseError.h"
+
+#include <QAtomicInt>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QVariant>
+#include <mysql.h>
+
+namespace
+{
+
+QString nextConnectionName()
+{
+    static QAtomicInt counter;
+    return QStringLiteral("mecavant-%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+// Client errors that mean the server is gone: "MySQL server has gone away",
+// "Lost connection to MySQL server during query", "Can't connect", and the
+// server's own shutdown and idle-timeout notices.
+bool isConnectionLost(const QString &nativeCode)
+{
+    static const QStringList lost { QStringLiteral("2006"), QStringLiteral("2013"), QStringLiteral("2002"),
+        QStringLiteral("2003"), QStringLiteral("2055"), QStringLiteral("1053"), QStringLiteral("4031") };
+    return lost.contains(nativeCode);
+}
+
+} // namespace
+
+Connection::Connection(const ConnectionSettings &settings, QObject *parent)
+    : QObject(parent)
+    , connectionName_(nextConnectionName())
+    , settings_(settings)
+{
+    QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), connectionName_);
+}
+
+Connection::~Connection()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName_);
+}
+
+QSqlDatabase Connection::database() const
+{
+    return QSqlDatabase::database(connectionName_, false);
+}
+
+QString Connection::errorText(const QSqlError &error)
+{
+    const QString server = error.databaseText().trimmed();
+    return server.isEmpty() ? error.driverText() : server;
+}
+
+// The one "ensure connected" routine. The client's own auto-reconnect is not
+// used: it silently drops the session's state (SQL mode, character set) and
+// would skip the before- and after-connect steps. A dropped connection is
+// noticed by the statement that finds it gone (statementFailed) and reopened
+// here by the next one.
+void Connection::ensureConnected()
+{
+    if (!connected_)
+        open();
+}
+
+void Connection::open()
+{
+    if (beforeConnect_)
+        beforeConnect_();
+
+    QSqlDatabase db = database();
+    db.close();
+    db.setHostName(settings_.host);
+    db.setPort(settings_.port);
+    db.setDatabaseName(settings_.database);
+    db.setUserName(settings_.user);
+    db.setPassword(settings_.password);
+    if (!db.open()) {
+        const QSqlError error = db.lastError();
+        throw DatabaseError(errorText(error), error.nativeErrorCode());
+    }
+    connected_ = true;
+
+    if (afterConnect_)
+        afterConnect_();
+}
+
+void Connection::statementFailed(const QSqlError &error)
+{
+    if (!isConnectionLost(error.nativeErrorCode()))
+        return;
+    connected_ = false;
+    QSqlDatabase db = database();
+    db.close();
+}
+
+QString Connection::quoted(const QString &text)
+{
+    ensureConnected();
+    const QVariant handle = database().driver()->handle();
+    MYSQL *mysql = nullptr;
+    // Qt's MySQL driver hands out the client's MYSQL pointer (named after the
+    // client headers' struct, depending on the client library it was built with).
+    if (handle.isValid() && (qstrcmp(handle.typeName(), "MYSQL*") == 0 || qstrcmp(handle.typeName(), "st_mysql*") == 0))
+        mysql = *static_cast<MYSQL *const *>(handle.constData());
+    if (!mysql)
+        throw DatabaseError(QStringLiteral("The database client is not available for quoting"));
+
+    const QByteArray raw = text.toUtf8();
+    QByteArray escaped(raw.size() * 2 + 1, Qt::Uninitialized);
+    const auto length
+        = mysql_real_escape_string(mysql, escaped.data(), raw.constData(), static_cast<unsigned long>(raw.size()));
+    escaped.truncate(static_cast<int>(length));
+    return QLatin1Char('\'') + QString::fromUtf8(escaped) + QLatin1Char('\'');
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "data/ConnectionSettings.h"
+
+#include <QObject>
+#include <QSqlDatabase>
+#include <functional>
+
+class QSqlError;
+
+// The program's one database connection. It opens implicitly when a query is
+// opened or executed while it is closed: the before-connect step runs (it may
+// change the server), then the connect, then the after-connect step. A failed
+// attempt leaves it closed; the next statement tries again.
+class Connection : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Connection(const ConnectionSettings &settings, QObject *parent = nullptr);
+    ~Connection() override;
+
+    const ConnectionSettings &settings() const { return settings_; }
+    QString server() const { return settings_.host; }
+    void setServer(const QString &host) { settings_.host = host; }
+
+    void setBeforeConnect(std::function<void()> step) { beforeConnect_ = std::move(step); }
+    void setAfterConnect(std::function<void()> step) { afterConnect_ = std::move(step); }
+
+    bool connected() const { return connected_; }
+    void ensureConnected();
+
+    // The text as a single-quoted SQL string literal, escaped by the client
+    // library for the session's current SQL mode and character set (right with
+    // and without NO_BACKSLASH_ESCAPES). Opens the connection when needed.
+    QString quoted(const QString &text);
+
+    QSqlDatabase database() const;
+
+    // Told by the queries about every failed statement: a connection that the
+    // server has dropped is let go, so that the next statement reconnects.
+    void statementFailed(const QSqlError &error);
+
+    // The text a person sees for an error of the client or the server.
+    static QString errorText(const QSqlError &error);
+
+private:
+    void open();
+
+    QString connectionName_;
+    ConnectionSettings settings_;
+    std::function<void()> beforeConnect_;
+    std::function<void()> afterConnect_;
+    bool connected_ = false;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+// Raised by the data layer for every failing statement or connection attempt.
+// Nobody catches it except where a behaviour says so: the application object
+// shows it in the default error dialog at the top of the running handler.
+class DatabaseError : public std::runtime_error
+{
+public:
+    explicit DatabaseError(const QString &message, const QString &nativeCode = {})
+        : std::runtime_error(message.toStdString())
+        , message_(message)
+        , nativeCode_(nativeCode)
+    {
+    }
+
+    QString message() const { return message_; }
+    // The client library's error number as text ("2006", "1054" …), empty when
+    // the error did not come from the server or the client.
+    QString nativeCode() const { return nativeCode_; }
+
+private:
+    QString message_;
+    QString nativeCode_;
+};

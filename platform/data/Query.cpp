@@ -1,0 +1,171 @@
+#include "data/Query.h"
+
+#include "data/Connection.h"
+#include "data/DatabaseError.h"
+#include "data/FieldText.h"
+
+#include <QSqlError>
+#include <QSqlRecord>
+
+Query::Query(Connection &connection, const QString &name, QObject *parent)
+    : QObject(parent)
+    , connection_(connection)
+{
+    setObjectName(name);
+}
+
+void Query::close()
+{
+    const bool wasActive = active_;
+    active_ = false;
+    eof_ = true;
+    row_ = 0;
+    rowCount_ = 0;
+    result_ = QSqlQuery();
+    if (wasActive)
+        Q_EMIT closed();
+}
+
+void Query::clear()
+{
+    close();
+    lines_.clear();
+}
+
+void Query::add(const QString &line)
+{
+    lines_.append(line);
+}
+
+QString Query::text() const
+{
+    return lines_.join(QLatin1Char('\n'));
+}
+
+void Query::open()
+{
+    run(true);
+}
+
+void Query::execute()
+{
+    run(false);
+}
+
+void Query::refresh()
+{
+    run(true);
+}
+
+void Query::run(bool forResult)
+{
+    close();
+    connection_.ensureConnected();
+
+    QSqlQuery query(connection_.database());
+    query.setForwardOnly(!forResult);
+    if (!query.exec(text()))
+        fail(query.lastError());
+    rowsAffected_ = query.numRowsAffected();
+    if (!forResult || !query.isSelect())
+        return;
+
+    const QSqlRecord record = query.record();
+    for (const QString &field : std::as_const(declaredFields_)) {
+        if (record.indexOf(field) < 0)
+            throw DatabaseError(QStringLiteral("%1: Field '%2' not found").arg(objectName(), field));
+    }
+
+    result_ = std::move(query);
+    rowCount_ = qMax(0, result_.size());
+    active_ = true;
+    row_ = 0;
+    eof_ = rowCount_ == 0;
+    Q_EMIT opened();
+}
+
+void Query::fail(const QSqlError &error)
+{
+    connection_.statementFailed(error);
+    throw DatabaseError(Connection::errorText(error), error.nativeErrorCode());
+}
+
+void Query::first()
+{
+    moveTo(0);
+}
+
+void Query::next()
+{
+    if (!active_ || row_ + 1 >= rowCount_) {
+        eof_ = true;
+        return;
+    }
+    moveTo(row_ + 1);
+}
+
+void Query::moveTo(int row)
+{
+    if (!active_)
+        return;
+    eof_ = rowCount_ == 0;
+    if (rowCount_ == 0)
+        return;
+    const int target = qBound(0, row, rowCount_ - 1);
+    if (target == row_)
+        return;
+    row_ = target;
+    Q_EMIT scrolled();
+}
+
+int Query::fieldCount() const
+{
+    return active_ ? result_.record().count() : 0;
+}
+
+QString Query::fieldName(int column) const
+{
+    return active_ ? result_.record().fieldName(column) : QString();
+}
+
+int Query::fieldIndex(const QString &name) const
+{
+    return active_ ? result_.record().indexOf(name) : -1;
+}
+
+int Query::requireField(const QString &name) const
+{
+    const int index = fieldIndex(name);
+    if (index >= 0)
+        return index;
+    if (declaredFields_.contains(name, Qt::CaseInsensitive))
+        return -1;
+    throw DatabaseError(QStringLiteral("%1: Field '%2' not found").arg(objectName(), name));
+}
+
+QVariant Query::valueByName(const QString &name) const
+{
+    const int column = requireField(name);
+    if (column < 0 || rowCount_ == 0)
+        return {};
+    return readCell(row_, column);
+}
+
+QString Query::fieldByName(const QString &name) const
+{
+    return fieldText(valueByName(name));
+}
+
+QVariant Query::value(int row, int column) const
+{
+    if (!active_ || row < 0 || row >= rowCount_)
+        return {};
+    return readCell(row, column);
+}
+
+QVariant Query::readCell(int row, int column) const
+{
+    if (result_.at() != row)
+        result_.seek(row);
+    return result_.value(column);
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QObject>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariant>
+
+class Connection;
+
+// A statement query on the program's connection. A statement is written as
+// lines (close, clear, add …) and then opened for a result or executed for a
+// change; the lines are joined with line breaks. An opened result is held in
+// full by the client library: record count, 1-based record number, first,
+// next and end of data work on it, and values become text only when read.
+class Query : public QObject
+{
+    Q_OBJECT
+
+public:
+    Query(Connection &connection, const QString &name, QObject *parent = nullptr);
+
+    Connection &connection() const { return connection_; }
+
+    // Statement lines.
+    void close();
+    void clear();
+    void add(const QString &line);
+    QString text() const;
+
+    // Fields that every result of this query must carry; opening a result
+    // without one of them fails with a field-not-found error.
+    void setDeclaredFields(const QStringList &fields) { declaredFields_ = fields; }
+    const QStringList &declaredFields() const { return declaredFields_; }
+
+    void open();
+    void execute();
+    // Runs the statement again and puts the cursor on the first row.
+    void refresh();
+    bool active() const { return active_; }
+    qint64 rowsAffected() const { return rowsAffected_; }
+
+    // Cursor over the result. recordCount() is 0 while closed.
+    int recordCount() const { return active_ ? rowCount_ : 0; }
+    int recNo() const { return active_ && rowCount_ > 0 ? row_ + 1 : 0; }
+    bool eof() const { return !active_ || eof_; }
+    void first();
+    void next();
+    // Moves the cursor to a 0-based row of the result.
+    void moveTo(int row);
+    int currentRow() const { return row_; }
+
+    // Columns, found by name without regard to case.
+    int fieldCount() const;
+    QString fieldName(int column) const;
+    int fieldIndex(const QString &name) const;
+    bool hasField(const QString &name) const { return fieldIndex(name) >= 0; }
+
+    // The current row's value of a column, as text (NULL reads as empty text).
+    // A name that is neither in the result nor declared raises a field-not-found
+    // error; a declared field of a closed or empty result reads as empty text.
+    QString fieldByName(const QString &name) const;
+    QVariant valueByName(const QString &name) const;
+
+    // Any row's value, for grids.
+    QVariant value(int row, int column) const;
+
+Q_SIGNALS:
+    void opened();
+    void closed();
+    void scrolled();
+
+private:
+    void run(bool forResult);
+    [[noreturn]] void fail(const QSqlError &error);
+    int requireField(const QString &name) const;
+    QVariant readCell(int row, int column) const;
+
+    Connection &connection_;
+    QStringList lines_;
+    QStringList declaredFields_;
+    mutable QSqlQuery result_;
+    bool active_ = false;
+    bool eof_ = true;
+    int row_ = 0;
+    int rowCount_ = 0;
+    qint64 rowsAffected_ = 0;
+};

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QList>
+
+class Query;
+
+// One column of a grid over a query: the field it shows, its title, its width
+// in pixels (0: the width that the field's display width gives) and optional
+// display format for numbers.
+struct GridColumn {
+    GridColumn(QString field_, QString title_, int width_ = 0, QString displayFormat_ = {},
+        Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignVCenter, int displayWidth_ = 0)
+        : field(std::move(field_))
+        , title(std::move(title_))
+        , width(width_)
+        , displayFormat(std::move(displayFormat_))
+        , alignment(alignment_)
+        , displayWidth(displayWidth_)
+    {
+    }
+
+    QString field;
+    QString title;
+    int width;
+    QString displayFormat;
+    Qt::Alignment alignment;
+    int displayWidth; // characters, used when width is 0
+};
+
+// A read-only table model over a query's whole result. It reads cells on
+// demand from the result that the client library holds; nothing is copied.
+class QueryModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    QueryModel(Query &query, QList<GridColumn> columns, QObject *parent = nullptr);
+
+    Query &query() const { return query_; }
+    const QList<GridColumn> &columns() const { return columns_; }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    // The text a cell shows, with the column's display format.
+    QString cellText(int row, int column) const;
+    // A field of any row, as text.
+    QString fieldText(int row, const QString &field) const;
+
+private:
+    void reset();
+
+    Query &query_;
+    QList<GridColumn> columns_;
+    QList<int> fieldIndexes_;
+};

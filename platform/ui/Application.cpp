@@ -1,0 +1,80 @@
+#include "ui/Application.h"
+
+#include "data/DatabaseError.h"
+#include "ui/Messages.h"
+
+#include <QDialog>
+
+namespace
+{
+bool endRequested = false;
+}
+
+Application::Application(int &argc, char **argv)
+    : QApplication(argc, argv)
+{
+    setApplicationName(QStringLiteral("Mecavant"));
+    setApplicationDisplayName(QStringLiteral("Mecavant"));
+}
+
+bool Application::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const DatabaseError &error) {
+        showError(error.message());
+    } catch (const std::exception &error) {
+        showError(QString::fromLocal8Bit(error.what()));
+    }
+    return false;
+}
+
+void Application::showError(const QString &message)
+{
+    Messages::error(message, QGuiApplication::applicationDisplayName());
+}
+
+void Application::runHandled(const std::function<void()> &step)
+{
+    try {
+        step();
+    } catch (const DatabaseError &error) {
+        showError(error.message());
+    } catch (const std::exception &error) {
+        showError(QString::fromLocal8Bit(error.what()));
+    }
+}
+
+void Application::terminate()
+{
+    endRequested = true;
+    // Each modal window's own loop ends when it is hidden; a bounded walk
+    // guards against a window that refuses to close.
+    for (int guard = 0; guard < 32; ++guard) {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal)
+            break;
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        if (QApplication::activeModalWidget() == modal)
+            break;
+    }
+    QCoreApplication::quit();
+}
+
+bool Application::terminated()
+{
+    return endRequested;
+}
+
+void Application::resetTerminated()
+{
+    endRequested = false;
+}
+
+int Application::run()
+{
+    return endRequested ? 0 : exec();
+}

@@ -1,0 +1,21 @@
+#include "ui/DBLabel.h"
+
+#include "data/DataSource.h"
+#include "data/Query.h"
+
+DBLabel::DBLabel(DataSource &source, const QString &field, const QString &name, QWidget *parent)
+    : QLabel(parent)
+    , source_(source)
+    , field_(field)
+{
+    setObjectName(name);
+    connect(&source, &DataSource::dataChange, this, &DBLabel::reload);
+    connect(&source.dataSet(), &Query::closed, this, &DBLabel::reload);
+    reload();
+}
+
+void DBLabel::reload()
+{
+    const Query &query = source_.dataSet();
+    setText(query.active() && query.hasField(field_) ? query.fieldByName(field_) : QString());
+}

@@ -1,0 +1,8 @@
+#include "shell/Startup.h"
+
+#include "ui/Application.h"
+
+int runMecavant(Application &app)
+{
+    return app.run();
+}

@@ -1,0 +1,162 @@
+#include "TestDatabase.h"
+#include "TestMain.h"
+#include "board/ConnectionSetup.h"
+#include "data/Connection.h"
+#include "data/DatabaseError.h"
+#include "data/Query.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <memory>
+
+// The before- and after-connect steps of the program's connection.
+class ConnectionSetupTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDatabase> db;
+    QTemporaryDir folders;
+
+    QString programFolder() const { return folders.filePath(QStringLiteral("programa")); }
+    QString fallback() const { return folders.filePath(QStringLiteral("bkp/sys.txt")); }
+
+    static void write(const QString &path, const QByteArray &content)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+    }
+
+    QStringList columnsOf(const QString &table)
+    {
+        QStringList names;
+        for (const QStringList &row : db->rows(QStringLiteral("show columns from ") + table))
+            names << row.first();
+        return names;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(folders.isValid());
+        db = std::make_unique<TestDatabase>(QStringLiteral("connectionsetup"));
+    }
+
+    void init()
+    {
+        QFile::remove(programFolder() + QStringLiteral("/sys.txt"));
+        QFile::remove(fallback());
+    }
+
+    void serverComesFromTheFirstLine_data()
+    {
+        QTest::addColumn<QByteArray>("beside");
+        QTest::addColumn<QByteArray>("inFallback");
+        QTest::addColumn<QString>("server");
+        const QByteArray none; // no file
+        QTest::newRow("beside the program wins") << QByteArray("10.0.0.5\r\n") << QByteArray("10.0.0.9") << "10.0.0.5";
+        QTest::newRow("fallback used") << none << QByteArray("servidor\n") << "servidor";
+        QTest::newRow("empty first line") << QByteArray("\r\n10.0.0.5\r\n") << none << "";
+        QTest::newRow("empty file") << QByteArray("") << none << "";
+        QTest::newRow("blanks kept") << QByteArray("  10.0.0.5 \r\n") << none << "  10.0.0.5 ";
+        QTest::newRow("second line ignored") << QByteArray("primeiro\nsegundo\n") << none << "primeiro";
+    }
+    void serverComesFromTheFirstLine()
+    {
+        QFETCH(QByteArray, beside);
+        QFETCH(QByteArray, inFallback);
+        QFETCH(QString, server);
+        // A null byte array stands for "no file"; QByteArray("") is an empty file.
+        if (!beside.isNull())
+            write(programFolder() + QStringLiteral("/sys.txt"), beside);
+        if (!inFallback.isNull())
+            write(fallback(), inFallback);
+
+        Connection connection(ConnectionSettings::fromEnvironment());
+        connection.setServer(QStringLiteral("antes"));
+        QVERIFY(readServerFromSysTxt(connection, programFolder(), fallback()));
+        QCOMPARE(connection.server(), server);
+    }
+
+    void missingEverywhereKeepsTheServer()
+    {
+        Connection connection(ConnectionSettings::fromEnvironment());
+        QVERIFY(!readServerFromSysTxt(connection, programFolder(), fallback()));
+        QCOMPARE(connection.server(), QStringLiteral("localhost"));
+    }
+
+    void upkeepAddsMissingColumnsAndKeepsExistingOnes()
+    {
+        db->exec(QStringLiteral("alter table cadfunc drop column CodBox"));
+        db->exec(QStringLiteral("alter table problemaitens drop column CodBox"));
+        db->exec(QStringLiteral("alter table pedido drop column Sequencia"));
+
+        ConnectionSettings settings = ConnectionSettings::fromEnvironment();
+        settings.host = QStringLiteral("127.0.0.1");
+        for (int round = 0; round < 2; ++round) {
+            Connection connection(settings);
+            Query qryEu(connection, QStringLiteral("qryEu"));
+            connection.setAfterConnect([&] { upkeepSchema(qryEu); });
+            connection.ensureConnected(); // the second round finds every column there: nothing fails visibly
+            QVERIFY(columnsOf(QStringLiteral("cadfunc")).contains(QStringLiteral("CodBox")));
+            QVERIFY(columnsOf(QStringLiteral("problemaitens")).contains(QStringLiteral("CodBox")));
+            QVERIFY(columnsOf(QStringLiteral("pedido")).contains(QStringLiteral("Sequencia")));
+        }
+        QCOMPARE(
+            db->scalar(QStringLiteral("select column_default from information_schema.columns where table_schema='%1'"
+                                      " and table_name='pedido' and column_name='Sequencia'")
+                           .arg(db->name()))
+                .toString(),
+            QStringLiteral("0"));
+    }
+
+    void upkeepIsSilentForAUserWithoutAlterRight()
+    {
+        db->exec(QStringLiteral("drop user if exists 'balcao'@'127.0.0.1'"));
+        db->exec(QStringLiteral("create user 'balcao'@'127.0.0.1' identified by 'senha-balcao'"));
+        db->exec(
+            QStringLiteral("grant select, insert, update, delete on `%1`.* to 'balcao'@'127.0.0.1'").arg(db->name()));
+        db->exec(QStringLiteral("alter table pedido drop column Sequencia"));
+
+        ConnectionSettings settings = ConnectionSettings::fromEnvironment();
+        settings.host = QStringLiteral("127.0.0.1");
+        settings.user = QStringLiteral("balcao");
+        settings.password = QStringLiteral("senha-balcao");
+        Connection connection(settings);
+        Query qryEu(connection, QStringLiteral("qryEu"));
+        connection.setAfterConnect([&] { upkeepSchema(qryEu); });
+        Query query(connection, QStringLiteral("qry"));
+        query.add(QStringLiteral("select count(*) as n from pedido"));
+        query.open();
+        QCOMPARE(query.fieldByName(QStringLiteral("n")), QStringLiteral("0"));
+        QVERIFY(!columnsOf(QStringLiteral("pedido")).contains(QStringLiteral("Sequencia")));
+        db->exec(QStringLiteral("alter table pedido add Sequencia int default 0"));
+        db->exec(QStringLiteral("drop user 'balcao'@'127.0.0.1'"));
+    }
+
+    void upkeepTakesOnlyFullGroupByOutOfTheSession()
+    {
+        db->exec(QStringLiteral("set global sql_mode='ONLY_FULL_GROUP_BY,STRICT_TRANS_TABLES,NO_ENGINE_SUBSTITUTION'"));
+        ConnectionSettings settings = ConnectionSettings::fromEnvironment();
+        settings.host = QStringLiteral("127.0.0.1");
+        Connection connection(settings);
+        Query qryEu(connection, QStringLiteral("qryEu"));
+        connection.setAfterConnect([&] { upkeepSchema(qryEu); });
+        Query query(connection, QStringLiteral("qry"));
+        query.add(QStringLiteral("select @@session.sql_mode as modo"));
+        query.open();
+        QCOMPARE(
+            query.fieldByName(QStringLiteral("modo")), QStringLiteral("STRICT_TRANS_TABLES,NO_ENGINE_SUBSTITUTION"));
+
+        // A grouped statement with columns outside the grouping runs.
+        query.clear();
+        query.add(QStringLiteral("select numped, codcli from pedido group by numped"));
+        query.open();
+        QVERIFY(query.active());
+    }
+};
+
+MECAVANT_TEST_MAIN(ConnectionSetupTest)
+#include "tst_ConnectionSetup.moc"

@@ -1,0 +1,164 @@
+#include "TestDatabase.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
+#include <stdexcept>
+
+namespace
+{
+
+[[noreturn]] void failSetup(const QString &what)
+{
+    throw std::runtime_error(what.toStdString());
+}
+
+QSqlDatabase openAdmin(const QString &connectionName, const QString &database)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), connectionName);
+    db.setHostName(QStringLiteral("127.0.0.1"));
+    db.setPort(TestDatabase::serverPort());
+    db.setUserName(QStringLiteral("root"));
+    db.setPassword(TestDatabase::serverPassword());
+    db.setDatabaseName(database);
+    if (!db.open())
+        failSetup(QStringLiteral("cannot reach the test server: ") + db.lastError().text());
+    return db;
+}
+
+} // namespace
+
+int TestDatabase::serverPort()
+{
+    bool ok = false;
+    const int port = qEnvironmentVariableIntValue("MECAVANT_TEST_DB_PORT", &ok);
+    if (!ok)
+        failSetup(QStringLiteral("MECAVANT_TEST_DB_PORT is not set: run the tests through scripts/test"));
+    return port;
+}
+
+QString TestDatabase::serverPassword()
+{
+    return qEnvironmentVariable("MECAVANT_TEST_DB_PASSWORD");
+}
+
+QString TestDatabase::sourcePath(const QString &relative)
+{
+    return QStringLiteral(MECAVANT_SOURCE_DIR "/") + relative;
+}
+
+QString TestDatabase::sysTxtPath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/sys.txt");
+}
+
+void TestDatabase::writeSysTxt(const QString &content)
+{
+    QFile file(sysTxtPath());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        failSetup(QStringLiteral("cannot write ") + sysTxtPath());
+    file.write(content.toLocal8Bit());
+}
+
+void TestDatabase::removeSysTxt()
+{
+    QFile::remove(sysTxtPath());
+}
+
+void TestDatabase::restartServer()
+{
+    const QString command = qEnvironmentVariable("MECAVANT_TEST_DB_RESTART");
+    if (command.isEmpty())
+        failSetup(QStringLiteral("MECAVANT_TEST_DB_RESTART is not set"));
+    if (QProcess::execute(QStringLiteral("sh"), { QStringLiteral("-c"), command }) != 0)
+        failSetup(QStringLiteral("restarting the test server failed"));
+}
+
+TestDatabase::TestDatabase(const QString &name)
+    : name_(QStringLiteral("t_") + name)
+    , connectionName_(QStringLiteral("admin-") + name)
+{
+    {
+        QSqlDatabase server = openAdmin(connectionName_ + QStringLiteral("-server"), QString());
+        QSqlQuery query(server);
+        if (!query.exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(name_))
+            || !query.exec(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4").arg(name_)))
+            failSetup(query.lastError().text());
+    }
+    QSqlDatabase::removeDatabase(connectionName_ + QStringLiteral("-server"));
+
+    openAdmin(connectionName_, name_);
+    QFile schema(sourcePath(QStringLiteral("db/schema.sql")));
+    if (!schema.open(QIODevice::ReadOnly))
+        failSetup(QStringLiteral("cannot read db/schema.sql"));
+    execScript(QString::fromUtf8(schema.readAll()));
+
+    qputenv("MECAVANT_DB_NAME", name_.toUtf8());
+    qputenv("MECAVANT_DB_PORT", QByteArray::number(serverPort()));
+    qputenv("MECAVANT_DB_USER", "root");
+    qputenv("MECAVANT_DB_PASSWORD", serverPassword().toUtf8());
+    writeSysTxt(QStringLiteral("127.0.0.1"));
+}
+
+TestDatabase::~TestDatabase()
+{
+    QSqlDatabase::database(connectionName_, false).close();
+    QSqlDatabase::removeDatabase(connectionName_);
+}
+
+QSqlDatabase TestDatabase::admin() const
+{
+    return QSqlDatabase::database(connectionName_, false);
+}
+
+void TestDatabase::exec(const QString &statement)
+{
+    QSqlQuery query(admin());
+    if (!query.exec(statement))
+        failSetup(QStringLiteral("%1\n-- in: %2").arg(query.lastError().text(), statement));
+}
+
+void TestDatabase::execScript(const QString &script)
+{
+    QString statement;
+    const QStringList lines = script.split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
+        if (line.trimmed().startsWith(QLatin1String("--")))
+            continue;
+        statement += line + QLatin1Char('\n');
+        if (line.trimmed().endsWith(QLatin1Char(';'))) {
+            exec(statement.trimmed());
+            statement.clear();
+        }
+    }
+    if (!statement.trimmed().isEmpty())
+        exec(statement.trimmed());
+}
+
+QVariant TestDatabase::scalar(const QString &statement)
+{
+    QSqlQuery query(admin());
+    if (!query.exec(statement))
+        failSetup(QStringLiteral("%1\n-- in: %2").arg(query.lastError().text(), statement));
+    return query.next() ? query.value(0) : QVariant();
+}
+
+QList<QStringList> TestDatabase::rows(const QString &statement)
+{
+    QSqlQuery query(admin());
+    if (!query.exec(statement))
+        failSetup(QStringLiteral("%1\n-- in: %2").arg(query.lastError().text(), statement));
+    QList<QStringList> result;
+    while (query.next()) {
+        QStringList row;
+        for (int i = 0; i < query.record().count(); ++i)
+            row << (query.value(i).isNull() ? QStringLiteral("<null>") : query.value(i).toString());
+        result << row;
+    }
+    return result;
+}

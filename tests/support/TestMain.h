@@ -1,0 +1,17 @@
+#pragma once
+
+#include "ui/Application.h"
+
+#include <QTest>
+
+// Like QTEST_MAIN, with the program's own application object, so that errors
+// escaping event handlers reach the default error dialog as in the program.
+#define MECAVANT_TEST_MAIN(TestClass)                                                                                  \
+    int main(int argc, char *argv[])                                                                                   \
+    {                                                                                                                  \
+        Application app(argc, argv);                                                                                   \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                                       \
+        TestClass test;                                                                                                \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
+        return QTest::qExec(&test, argc, argv);                                                                        \
+    }
