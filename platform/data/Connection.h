@@ -27,6 +27,15 @@ public:
     void setBeforeConnect(std::function<void()> step) { beforeConnect_ = std::move(step); }
     void setAfterConnect(std::function<void()> step) { afterConnect_ = std::move(step); }
 
+    // Sees the text of every statement just before it is sent (the benchmark
+    // replays them through the bare client). Off unless set.
+    void setStatementTrace(std::function<void(const QString &)> trace) { statementTrace_ = std::move(trace); }
+    void traceStatement(const QString &statement) const
+    {
+        if (statementTrace_)
+            statementTrace_(statement);
+    }
+
     bool connected() const { return connected_; }
     void ensureConnected();
 
@@ -51,5 +60,6 @@ private:
     ConnectionSettings settings_;
     std::function<void()> beforeConnect_;
     std::function<void()> afterConnect_;
+    std::function<void(const QString &)> statementTrace_;
     bool connected_ = false;
 };

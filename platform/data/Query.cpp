@@ -64,7 +64,9 @@ void Query::run(bool forResult)
 
     QSqlQuery query(connection_.database());
     query.setForwardOnly(!forResult);
-    if (!query.exec(text()))
+    const QString statement = text();
+    connection_.traceStatement(statement);
+    if (!query.exec(statement))
         fail(query.lastError());
     rowsAffected_ = query.numRowsAffected();
     if (!forResult || !query.isSelect())
