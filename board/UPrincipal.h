@@ -10,14 +10,23 @@
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
-class GlowButton;
+class AnalogClock;
+class ClockPane;
 class DBGrid;
+class GlowButton;
+class PanelGrid;
+struct CellStyle;
+struct GridColumn;
 
 // The service board: the program's main window. It owns the one database
 // connection and the data sets the other windows share; the current rows of
 // its order list (qryOS) and problem list (qryDefeito) are the current order
 // and problem of the job and request windows. Closing it ends the program.
-class TfrmPincipal : public QWidget {
+//
+// It is frmPincipal from the start of its construction to its destruction, so
+// that its creation step and every window created afterwards reach it there.
+class TfrmPincipal : public QWidget
+{
     Q_OBJECT
 
 public:
@@ -42,6 +51,24 @@ public:
     QLabel *lblEspecialidade = nullptr;
     GlowButton *btnLogoff = nullptr;
 
+    // The rest of the window.
+    QWidget *Panel1 = nullptr;
+    QWidget *Panel2 = nullptr;
+    QLabel *Panel3 = nullptr;
+    QWidget *Panel4 = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Label14 = nullptr;
+    QLabel *Label16 = nullptr;
+    QLabel *Label17 = nullptr;
+    QLineEdit *Edit1 = nullptr;
+    ClockPane *RzClockStatus1 = nullptr;
+    AnalogClock *cxClock1 = nullptr;
+    GlowButton *btnAtualizar = nullptr;
+    GlowButton *btnSair = nullptr;
+    DBGrid *DBGrid1 = nullptr;
+    PanelGrid *DBCtrlGrid2 = nullptr;
+
     // The refresh of the order list.
     void Edit1Change();
 
@@ -54,12 +81,23 @@ public:
     void Timer3Timer();
     void dscOSDataChange();
     void DBCtrlGrid2DblClick();
+    void DBGrid1DrawColumnCell(CellStyle &style, int row, const GridColumn &column);
     bool FormKeyDown(QKeyEvent *event);
+    void cxClock1MouseDown();
+    void cxClock1MouseEnter();
+    void cxClock1MouseLeave();
     void UniConnection1BeforeConnect();
     void UniConnection1AfterConnect();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void createHeader();
+    void createOrderGrid();
+    void createProblemGrid();
+    void placeRightAnchored();
 };
 
 // The service board of the running program.

@@ -32,6 +32,9 @@ public:
                                  .elidedText(grid_->queryModel().cellText(index.row(), index.column()), Qt::ElideRight,
                                      textRect.width());
         painter->drawText(textRect, int(column.alignment), text);
+        // Lines between columns only, none between rows.
+        painter->setPen(grid_->palette().color(QPalette::Mid));
+        painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
         painter->restore();
     }
 
@@ -54,7 +57,7 @@ DBGrid::DBGrid(DataSource &source, QList<GridColumn> columns, const QString &nam
     setSelectionMode(QAbstractItemView::SingleSelection);
     setTabKeyNavigation(true);
     setWordWrap(false);
-    setShowGrid(true);
+    setShowGrid(false);
     horizontalHeader()->setSectionsMovable(false);
     horizontalHeader()->setHighlightSections(false);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);

@@ -21,7 +21,7 @@ struct CellStyle {
 
 // A read-only data grid over a data source: one row per record, whole-row
 // selection that stays visible without focus, a record indicator, column
-// titles and lines. Its current row is the query's cursor: moving one moves
+// titles and lines between columns. Its current row is the query's cursor: moving one moves
 // the other.
 class DBGrid : public QTableView
 {

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// One mailbox of a message: address and display name.
+struct MailAddress {
+    QString address;
+    QString name;
+};
+
+enum class MailPriority { Low, Normal, High };
+
+// The mail settings every secondary window prepares. Nothing in the program
+// sends mail: the record only holds what a mail client would be given.
+//
+// The account password is a deployment setting read from the environment
+// variable MECAVANT_MAIL_PASSWORD (the maker's account uses k2046813; that
+// value belongs in the deployment, not in the code). It is never logged or
+// shown: the record has no debug or text form.
+struct MailSettings {
+    // The message.
+    QStringList attachments;
+    QList<MailAddress> replyTo;
+    QList<MailAddress> recipients; // to, carbon copy and blind copy
+    QString subject;
+    QString body;
+
+    // The account and the connection, with the component's design values.
+    QString From;
+    QString FromName;
+    QString Host = QStringLiteral("127.0.0.1");
+    QString Username;
+    QString Password;
+    QString Port = QStringLiteral("25");
+    bool SetTLS = false; // upgrade to TLS after connecting
+    bool SetSSL = false; // TLS from the first byte
+    MailPriority Priority = MailPriority::Normal;
+    bool ReadingConfirmation = false;
+    bool IsHTML = false;
+    int Attempts = 3;
+    QString DefaultCharset = QStringLiteral("UTF_8");
+    QString IDECharset = QStringLiteral("CP1252");
+
+    // No attachments, no added addresses, empty subject and body.
+    void clearMessage();
+};
+
+// Deployment values of the system's maker.
+namespace MailAccount
+{
+QString senderMailbox();
+QString supportMailbox();
+QString submissionServer();
+QString passwordSetting();
+} // namespace MailAccount

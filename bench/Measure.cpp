@@ -1,0 +1,39 @@
+#include "Measure.h"
+
+#include <QElapsedTimer>
+#include <algorithm>
+
+double medianMs(const QList<double> &samples)
+{
+    QList<double> sorted = samples;
+    std::sort(sorted.begin(), sorted.end());
+    const auto n = sorted.size();
+    if (n == 0)
+        return 0;
+    return n % 2 ? sorted.at(n / 2) : (sorted.at(n / 2 - 1) + sorted.at(n / 2)) / 2;
+}
+
+double timeMs(const std::function<void()> &step)
+{
+    QElapsedTimer clock;
+    clock.start();
+    step();
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+Pair measurePair(int repetitions, const std::function<void()> &prepare, const std::function<void()> &program,
+    const std::function<void()> &raw)
+{
+    // One untimed round each warms the caches of the server and the client.
+    prepare();
+    program();
+    raw();
+    QList<double> programTimes;
+    QList<double> rawTimes;
+    for (int i = 0; i < repetitions; ++i) {
+        prepare();
+        programTimes << timeMs(program);
+        rawTimes << timeMs(raw);
+    }
+    return { medianMs(programTimes), medianMs(rawTimes) };
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QList>
+#include <functional>
+
+// Median wall-clock time, in milliseconds, of repeated runs of a step.
+double medianMs(const QList<double> &samples);
+double timeMs(const std::function<void()> &step);
+
+// Runs the program's step and the bare statements alternately, so that both
+// see the same state of a noisy machine, and gives the two medians.
+struct Pair {
+    double program = 0;
+    double raw = 0;
+};
+// `prepare` runs untimed before each program run.
+Pair measurePair(int repetitions, const std::function<void()> &prepare, const std::function<void()> &program,
+    const std::function<void()> &raw);

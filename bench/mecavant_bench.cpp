@@ -1,0 +1,180 @@
+// The large-workshop benchmark. Run through scripts/bench, which makes the
+// database and the server; see the README for what each figure means.
+#include "Measure.h"
+#include "RawClient.h"
+#include "StartupProbe.h"
+
+#include "base/MaskEdit.h"
+#include "board/UPrincipal.h"
+#include "data/ConnectionSettings.h"
+#include "job/UMenu.h"
+#include "login/LoginState.h"
+#include "requests/UProcProd.h"
+#include "requests/USolicitacao.h"
+#include "requests/WholeNumberEdit.h"
+#include "ui/Application.h"
+#include "ui/DBGrid.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSignalBlocker>
+#include <cstdio>
+
+namespace
+{
+
+struct Result {
+    QString name;
+    double program;
+    double reference;
+    QString unit;
+};
+
+// Runs a step once and returns the statements it sent.
+QStringList statementsOf(Connection &connection, const std::function<void()> &step)
+{
+    QStringList sent;
+    connection.setStatementTrace([&sent](const QString &statement) { sent << statement; });
+    step();
+    connection.setStatementTrace({});
+    return sent;
+}
+
+Pair measureWindows(RawClient &raw, Connection &connection, int repetitions, const std::function<void()> &prepare,
+    const std::function<void()> &step)
+{
+    prepare();
+    const QStringList statements = statementsOf(connection, step);
+    return measurePair(repetitions, prepare, step, [&] { raw.runAll(statements); });
+}
+
+double medianOfProcesses(const QString &what, const QString &variant, int runs, bool timeToShown)
+{
+    QList<double> samples;
+    for (int i = 0; i < runs; ++i) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QElapsedTimer clock;
+        clock.start();
+        child.start(QCoreApplication::applicationFilePath(), { what, variant });
+        if (!child.waitForStarted(10000))
+            qFatal("cannot start %s %s", qPrintable(what), qPrintable(variant));
+        QByteArray output;
+        while (!output.contains('\n') && child.waitForReadyRead(30000))
+            output += child.readAllStandardOutput();
+        const double elapsed = double(clock.nsecsElapsed()) / 1e6;
+        child.waitForFinished(30000);
+        samples << (timeToShown ? elapsed : output.trimmed().toDouble());
+    }
+    return medianMs(samples);
+}
+
+void print(const QList<Result> &results)
+{
+    std::printf("%-44s %12s %12s %8s\n", "measure", "program", "reference", "ratio");
+    for (const Result &r : results) {
+        std::printf("%-44s %9.2f %-2s %9.2f %-2s %8.2f\n", qPrintable(r.name), r.program, qPrintable(r.unit),
+            r.reference, qPrintable(r.unit), r.reference > 0 ? r.program / r.reference : 0.0);
+    }
+    // Machine-readable lines for the scale table of scripts/bench.
+    for (const Result &r : results)
+        std::printf("RESULT\t%s\t%.3f\t%.3f\n", qPrintable(r.name), r.program, r.reference);
+    std::fflush(stdout);
+}
+
+int runBenchmark(int argc, char *argv[])
+{
+    Application app(argc, argv);
+    const QStringList arguments = app.arguments();
+    const bool withProcesses = !arguments.contains(QStringLiteral("--windows-only"));
+    const int repetitions = 15;
+
+    const ConnectionSettings settings = ConnectionSettings::fromEnvironment();
+    RawClient raw(QStringLiteral("127.0.0.1"), settings.port, settings.database, settings.user, settings.password);
+
+    Sessao.USUARIO = QStringLiteral("BENCH");
+    Sessao.CODUSUARIO = QStringLiteral("1");
+    Sessao.CODBOX = QStringLiteral("1");
+    Sessao.NOME_BOX = QStringLiteral("BOX 01");
+
+    auto *board = new TfrmPincipal;
+    frmPincipal = board;
+    board->showMaximized();
+    board->Edit1Change(); // connects, and brings the schema up to date, before anything is timed
+    board->tmBuscaServicos.stop();
+    Connection &connection = board->UniConnection1;
+    QList<Result> results;
+
+    const Pair refresh = measureWindows(
+        raw, connection, repetitions, [] {},
+        [board] {
+            board->Edit1Change();
+            board->DBGrid1->viewport()->repaint();
+            board->tmBuscaServicos.stop();
+        });
+    results << Result { QStringLiteral("1. board refresh (open-job and problem lists)"), refresh.program, refresh.raw,
+        QStringLiteral("ms") };
+
+    const Pair job = measureWindows(
+        raw, connection, repetitions, [] {},
+        [board] {
+            auto *menu = new TfrmMenu(board);
+            menu->btnSairClick();
+            delete menu;
+            board->tmBuscaServicos.stop();
+        });
+    results << Result { QStringLiteral("2. open a job and leave it"), job.program, job.raw, QStringLiteral("ms") };
+
+    auto *request = new TfrmSolicitacao(board);
+    frmSolicitacao = request;
+    auto *search = new TfrmProcProd(request);
+    search->show();
+    for (const QString &word : { QStringLiteral("FREIO"), QStringLiteral("A") }) {
+        const Pair keystroke = measureWindows(
+            raw, connection, repetitions,
+            [search] {
+                const QSignalBlocker quiet(search->edtProduto);
+                search->edtProduto->clear();
+            },
+            [search, word] {
+                search->edtProduto->setText(word);
+                search->DBGrid1->viewport()->repaint();
+            });
+        results << Result { QStringLiteral("3. product search \"%1\"").arg(word), keystroke.program, keystroke.raw,
+            QStringLiteral("ms") };
+        std::printf("product search \"%s\" finds %d rows\n", qPrintable(word), search->qryProd.recordCount());
+    }
+
+    const Pair insert = measureWindows(
+        raw, connection, repetitions, [request] { request->edtCodProd->setText(QStringLiteral("123")); },
+        [request] { request->btnInserirClick(); });
+    results << Result { QStringLiteral("4. insert a request, reload the list"), insert.program, insert.raw,
+        QStringLiteral("ms") };
+
+    if (withProcesses) {
+        results << Result { QStringLiteral("5. start-up to the login dialog"),
+            medianOfProcesses(QStringLiteral("startup"), QStringLiteral("program"), 11, true),
+            medianOfProcesses(QStringLiteral("startup"), QStringLiteral("bare"), 11, true), QStringLiteral("ms") };
+        results << Result { QStringLiteral("5. resident memory, board with every order"),
+            medianOfProcesses(QStringLiteral("memory"), QStringLiteral("program"), 3, false) / 1024,
+            medianOfProcesses(QStringLiteral("memory"), QStringLiteral("bare"), 3, false) / 1024,
+            QStringLiteral("MB") };
+    }
+    print(results);
+
+    frmSolicitacao = nullptr;
+    delete search;
+    delete request;
+    frmPincipal = nullptr;
+    delete board;
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc >= 3 && (qstrcmp(argv[1], "startup") == 0 || qstrcmp(argv[1], "memory") == 0))
+        return runProbe(argc, argv);
+    return runBenchmark(argc, argv);
+}

@@ -1,0 +1,272 @@
+#include "job/UMenu.h"
+
+#include "board/UPrincipal.h"
+#include "job/MenuPictures.h"
+#include "login/LoginState.h"
+#include "requests/USolicitacao.h"
+#include "ui/Application.h"
+#include "ui/DBGrid.h"
+#include "ui/DBLabel.h"
+#include "ui/GlowButton.h"
+#include "ui/Memo.h"
+#include "ui/ModalOpener.h"
+
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace
+{
+
+const QColor yellow(255, 255, 0);
+const QColor white(255, 255, 255);
+
+QFont tahoma(int points, bool bold = false)
+{
+    QFont font(QStringLiteral("Tahoma"), points);
+    font.setBold(bold);
+    return font;
+}
+
+QLabel *caption(const QString &text, int x, int y, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFont(tahoma(8, true));
+    label->setStyleSheet(QStringLiteral("color: black"));
+    label->move(x, y);
+    label->adjustSize();
+    return label;
+}
+
+DBLabel *value(const QString &field, const QString &name, int x, int y, int width, QWidget *parent,
+    Qt::Alignment alignment = Qt::AlignLeft)
+{
+    auto *label = new DBLabel(frmPincipal->dscOS, field, name, parent);
+    label->setFont(tahoma(8));
+    label->setStyleSheet(QStringLiteral("color: navy"));
+    label->setAlignment(alignment | Qt::AlignVCenter);
+    label->setGeometry(x, y, width, 13);
+    return label;
+}
+
+GlowButton *actionButton(const QString &text, const QString &name, MenuAction action, int x, QWidget *parent)
+{
+    auto *button = new GlowButton(text, name, parent);
+    button->setGeometry(x, 222, 177, 41);
+    button->setPictures(menuPicture(action, false), menuPicture(action, true));
+    return button;
+}
+
+} // namespace
+
+TfrmMenu::TfrmMenu(QWidget *owner)
+    : TfrmModelo(owner)
+    , qryItensPedido(frmPincipal->UniConnection1, QStringLiteral("qryItensPedido"), this)
+    , dscItensPedido(qryItensPedido, QStringLiteral("dscItensPedido"), this)
+{
+    setObjectName(QStringLiteral("frmMenu"));
+    setWindowTitle(QStringLiteral("Menu"));
+    setFixedSize(740, 548);
+    qryItensPedido.setDeclaredFields({ QStringLiteral("numped"), QStringLiteral("codprod"), QStringLiteral("descricao"),
+        QStringLiteral("revenda"), QStringLiteral("qt"), QStringLiteral("punit"), QStringLiteral("vldesc"),
+        QStringLiteral("vlliq"), QStringLiteral("ptabela"), QStringLiteral("nome"), QStringLiteral("coditem"),
+        QStringLiteral("codfunc"), QStringLiteral("referencia"), QStringLiteral("und"), QStringLiteral("perdesc"),
+        QStringLiteral("codfabricante"), QStringLiteral("ean13") });
+
+    btnSair = new GlowButton(QStringLiteral("Sair [ESC]"), QStringLiteral("btnSair"), Panel1);
+    btnSair->setGeometry(626, 3, 109, 35);
+    btnSair->setToolTip(QStringLiteral("SAIR [ESC]"));
+    setImageIndex(btnSair, ImageList::Exit);
+
+    auto *upper = new QWidget(Panel2);
+    upper->setObjectName(QStringLiteral("Panel3"));
+    upper->setFixedHeight(267);
+    buildHeader(upper);
+
+    caption(QStringLiteral("DESCRIÇÃO DO PROBLEMA"), 0, 117, upper);
+    RzDBMemo1 = new DBMemo(frmPincipal->dscDefeito, QStringLiteral("descricao"), QStringLiteral("RzDBMemo1"), upper);
+    RzDBMemo1->setGeometry(0, 131, 733, 89);
+    RzDBMemo1->setFont(tahoma(9));
+    RzDBMemo1->setColor(palette().color(QPalette::ToolTipBase));
+
+    btnIniciar
+        = actionButton(QStringLiteral("INICIAR CONSERTO"), QStringLiteral("btnIniciar"), MenuAction::Iniciar, 1, upper);
+    btnSolicitacao = actionButton(QStringLiteral("SOLICITAÇÃO DE PEÇAS E SERVIÇOS"), QStringLiteral("btnSolicitacao"),
+        MenuAction::Solicitacao, 276, upper);
+    btnFinalizar = actionButton(
+        QStringLiteral("FINALIZAR O CONSERTO"), QStringLiteral("btnFinalizar"), MenuAction::Finalizar, 556, upper);
+
+    auto *itemsCaption = new QLabel(QStringLiteral("PRODUTOS INFORMADOS PARA O CONSERTO"), Panel2);
+    itemsCaption->setFont(tahoma(8, true));
+    itemsCaption->setAlignment(Qt::AlignCenter);
+
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    DBGrid1 = new DBGrid(dscItensPedido,
+        { { QStringLiteral("codprod"), QStringLiteral("CÓDIGO"), 61, {}, right },
+            { QStringLiteral("referencia"), QStringLiteral("REFERENCIA"), 94 },
+            { QStringLiteral("descricao"), QStringLiteral("DESCRIÇÃO"), 310 },
+            { QStringLiteral("qt"), QStringLiteral("QTDE"), 70, {}, right } },
+        QStringLiteral("DBGrid1"), Panel2);
+    DBGrid1->setFont(tahoma(8));
+    // Cells take their column's font; the draw handler then decides colours
+    // and the selected row's font.
+    DBGrid1->setDrawColumnCell([this](CellStyle &style, int row, const GridColumn &column) {
+        style.font.setPointSize(column.field == QLatin1String("referencia") ? 8 : 9);
+        DBGrid1DrawColumnCell(style, row, column);
+    });
+
+    auto *client = new QVBoxLayout(Panel2);
+    client->setContentsMargins(0, 0, 0, 0);
+    client->setSpacing(2);
+    client->addWidget(upper);
+    client->addWidget(itemsCaption);
+    client->addWidget(DBGrid1, 1);
+
+    connect(btnSair, &GlowButton::clicked, this, &TfrmMenu::btnSairClick);
+    connect(btnSolicitacao, &GlowButton::clicked, this, &TfrmMenu::btnSolicitacaoClick);
+    connect(btnIniciar, &GlowButton::clicked, this, &TfrmMenu::btnIniciarClick);
+    connect(btnFinalizar, &GlowButton::clicked, this, &TfrmMenu::btnFinalizarClick);
+
+    Application::runHandled([this] { FormCreate(); });
+}
+
+// The header shows the board's current order. CHASSI shows the order number
+// and the places of KILOMETRAGEM, RESPONSÁVEL, HR. ENTRADA and HR. PREVISÃO
+// stay empty: the board's order list has no chassis, mileage, person or times.
+void TfrmMenu::buildHeader(QWidget *upper)
+{
+    new MenuHeader(QRect(1, 1, 732, 109), 361, { 35, 71 }, upper);
+
+    caption(QStringLiteral("PLACA"), 54, 5, upper);
+    value(QStringLiteral("placa"), QStringLiteral("lblPlaca"), 96, 5, 65, upper);
+    caption(QStringLiteral("CHASSI"), 48, 18, upper);
+    value(QStringLiteral("numped"), QStringLiteral("lblChassi"), 96, 18, 65, upper);
+    caption(QStringLiteral("MODELO"), 199, 5, upper);
+    value(QStringLiteral("modelo"), QStringLiteral("lblModelo"), 249, 5, 106, upper);
+    caption(QStringLiteral("MARCA"), 204, 18, upper);
+    value(QStringLiteral("marca"), QStringLiteral("lblMarca"), 249, 18, 106, upper);
+    caption(QStringLiteral("NÚMERO DA OS"), 48, 39, upper);
+    value(QStringLiteral("numped"), QStringLiteral("lblNumeroOS"), 67, 50, 65, upper, Qt::AlignRight);
+    caption(QStringLiteral("CLIENTE"), 48, 72, upper);
+    value(QStringLiteral("cliente"), QStringLiteral("lblCliente"), 96, 72, 257, upper);
+    caption(QStringLiteral("ANO"), 465, 5, upper);
+    value(QStringLiteral("ano"), QStringLiteral("lblAno"), 494, 5, 65, upper);
+    caption(QStringLiteral("COR"), 616, 5, upper);
+    value(QStringLiteral("cor"), QStringLiteral("lblCor"), 645, 5, 65, upper);
+    caption(QStringLiteral("KILOMETRAGEM"), 399, 18, upper);
+    caption(QStringLiteral("RESPONSÁVEL"), 562, 18, upper);
+    caption(QStringLiteral("DT. ENTRADA"), 415, 37, upper);
+    value(QStringLiteral("dtpedido"), QStringLiteral("lblDtEntrada"), 493, 37, 65, upper);
+    caption(QStringLiteral("HR. ENTRADA"), 414, 53, upper);
+    caption(QStringLiteral("DT. PREVISÃO"), 562, 37, upper);
+    value(QStringLiteral("dtprevisao"), QStringLiteral("lblDtPrevisao"), 645, 37, 65, upper);
+    caption(QStringLiteral("HR. PREVISÃO"), 561, 53, upper);
+}
+
+QString TfrmMenu::codigoProblema()
+{
+    return frmPincipal->qryDefeito.fieldByName(QStringLiteral("codproblema"));
+}
+
+QString TfrmMenu::numeroPedido()
+{
+    return frmPincipal->qryOS.fieldByName(QStringLiteral("numped"));
+}
+
+void TfrmMenu::FormCreate()
+{
+    TfrmModelo::FormCreate();
+
+    qryEu.close();
+    qryEu.clear();
+    qryEu.add(QStringLiteral("update pedidoitens set codbox=") + SoNumeros(Sessao.CODBOX));
+    qryEu.add(QStringLiteral(" where codproblema=") + SoNumeros(codigoProblema()));
+    qryEu.execute();
+
+    // Lines 1 to 8 open both halves of the union.
+    const QStringList colunas {
+        QStringLiteral("SELECT cadprod.referencia,\tpedidoitens.numped,               "),
+        QStringLiteral("pedidoitens.codprod,cadprod.und,          "),
+        QStringLiteral("round(((pedidoitens.ptabela-pedidoitens.punit)*100)/pedidoitens.ptabela,2) perdesc,"),
+        QStringLiteral("cadprod.descricao,cadprod.revenda,cadprod.codfabricante,cadprod.ean13,        "),
+        QStringLiteral("pedidoitens.qt,                           "),
+        QStringLiteral("pedidoitens.punit,                        "),
+        QStringLiteral("pedidoitens.vldesc,pedidoitens.coditem,   "),
+        QStringLiteral("pedidoitens.vlliq,pedidoitens.ptabela,    "),
+    };
+    qryItensPedido.close();
+    qryItensPedido.clear();
+    for (const QString &linha : colunas)
+        qryItensPedido.add(linha);
+    qryItensPedido.add(QStringLiteral("pedidoitens.codfunc, cadfunc.nome, cadprod.und         "));
+    qryItensPedido.add(QStringLiteral("FROM pedidoitens,cadprod,pedido,cadfunc   "));
+    qryItensPedido.add(QStringLiteral("WHERE cadprod.codprod=pedidoitens.codprod "));
+    qryItensPedido.add(QStringLiteral("AND pedido.numped=pedidoitens.numped      "));
+    qryItensPedido.add(QStringLiteral("AND cadprod.codprod=pedidoitens.codprod   "));
+    qryItensPedido.add(QStringLiteral("AND cadfunc.codfunc = pedidoitens.codfunc "));
+    qryItensPedido.add(QStringLiteral("AND pedidoitens.codproblema=") + codigoProblema());
+    qryItensPedido.add(QStringLiteral("AND pedidoitens.numped=") + numeroPedido());
+    qryItensPedido.add(QStringLiteral(" union "));
+    for (const QString &linha : colunas)
+        qryItensPedido.add(linha);
+    qryItensPedido.add(QStringLiteral(" CAST(0 as SIGNED  ) as codfunc, ' ' as nome, cadprod.und     "));
+    qryItensPedido.add(QStringLiteral("FROM pedidoitens,cadprod,pedido   "));
+    qryItensPedido.add(QStringLiteral("WHERE cadprod.codprod=pedidoitens.codprod "));
+    qryItensPedido.add(QStringLiteral("AND pedido.numped=pedidoitens.numped      "));
+    qryItensPedido.add(QStringLiteral("AND cadprod.codprod=pedidoitens.codprod   "));
+    qryItensPedido.add(QStringLiteral("AND (pedidoitens.codfunc = 0 "));
+    qryItensPedido.add(QStringLiteral("or pedidoitens.codfunc is null) "));
+    qryItensPedido.add(QStringLiteral("AND pedidoitens.numped=") + numeroPedido());
+    qryItensPedido.add(QStringLiteral("AND pedidoitens.codproblema=") + codigoProblema());
+    qryItensPedido.add(QStringLiteral(" group by pedidoitens.coditem   "));
+    qryItensPedido.open();
+
+    LiberaBotoes(codigoProblema());
+}
+
+void TfrmMenu::LiberaBotoes(const QString &Problema)
+{
+    qryEu.close();
+    qryEu.clear();
+    qryEu.add(QStringLiteral("select dtinicio,dtfim from problemaitens where codproblema=") + Problema);
+    qryEu.open();
+    btnIniciar->setEnabled(qryEu.fieldByName(QStringLiteral("dtinicio")).isEmpty());
+    btnFinalizar->setEnabled(qryEu.fieldByName(QStringLiteral("dtfim")).isEmpty());
+    btnSolicitacao->setEnabled(btnIniciar->isEnabled() || btnFinalizar->isEnabled());
+}
+
+void TfrmMenu::DBGrid1DrawColumnCell(CellStyle &style, int row, const GridColumn &)
+{
+    const bool servico = DBGrid1->queryModel().fieldText(row, QStringLiteral("revenda")) == QLatin1String("N");
+    if (servico) {
+        style.background = yellow;
+        style.text = Qt::black;
+    }
+    if (style.selected) {
+        style.font.setBold(true);
+        style.font.setPointSize(9);
+        style.text = Qt::black;
+        style.background = servico ? yellow : white;
+    }
+}
+
+bool TfrmMenu::FormKeyDown(QKeyEvent *Key)
+{
+    if (Key->key() == Qt::Key_Escape && btnSair->isEnabled())
+        btnSair->click();
+    return false;
+}
+
+void TfrmMenu::btnSairClick()
+{
+    frmPincipal->qryOS.close();
+    frmPincipal->qryOS.open();
+    frmPincipal->tmBuscaServicos.start();
+    close();
+}
+
+void TfrmMenu::btnSolicitacaoClick()
+{
+    openModal(frmSolicitacao, new TfrmSolicitacao(this));
+}

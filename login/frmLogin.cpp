@@ -1,0 +1,325 @@
+#include "login/frmLogin.h"
+
+#include "board/UPrincipal.h"
+#include "data/DatabaseError.h"
+#include "login/LoginState.h"
+#include "ui/Application.h"
+#include "ui/CharCase.h"
+#include "ui/FocusChain.h"
+#include "ui/GlowButton.h"
+#include "ui/KeyPreview.h"
+#include "ui/Messages.h"
+
+#include <QFocusEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QScreen>
+
+namespace
+{
+
+QFont tahoma(int pixelSize, bool bold = false)
+{
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+QLabel *whiteLabel(const QString &caption, const QString &name, QWidget *parent, const QFont &font)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    label->setFont(font);
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::WindowText, Qt::white);
+    label->setPalette(colours);
+    return label;
+}
+
+// Every character of the password shows as the same filled circle,
+// whichever style the platform uses.
+class FilledCircleMask : public QProxyStyle
+{
+public:
+    int styleHint(
+        StyleHint hint, const QStyleOption *option, const QWidget *widget, QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return 0x25CF;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+} // namespace
+
+TLogin::TLogin(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+    , qryEu(frmPincipal->UniConnection1, QStringLiteral("qryEu"), this)
+{
+    setObjectName(QStringLiteral("Login"));
+    setWindowTitle(QStringLiteral("Quorvan - Sistema de Gerenciamento de Autorizada"));
+    setFont(tahoma(11));
+    setFixedSize(394, 171);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->geometry().center() - rect().center());
+
+    Label1 = whiteLabel(QStringLiteral("Login do Sistema"), QStringLiteral("Label1"), this, tahoma(16, true));
+    Label1->setGeometry(191, 6, 176, 19);
+    Label1->setAlignment(Qt::AlignCenter);
+    Label2 = whiteLabel(QStringLiteral("Mecavant"), QStringLiteral("Label2"), this, tahoma(15, true));
+    Label2->setGeometry(183, 25, 194, 19);
+    Label2->setAlignment(Qt::AlignCenter);
+    Label3 = whiteLabel(QStringLiteral("Usuário:"), QStringLiteral("Label3"), this, tahoma(12));
+    Label3->move(191, 52);
+    Label4 = whiteLabel(QStringLiteral("Senha:"), QStringLiteral("Label4"), this, tahoma(12));
+    Label4->move(191, 81);
+    Label5 = whiteLabel(QStringLiteral("Terminal de box da oficina"), QStringLiteral("Label5"), this, tahoma(10));
+    Label5->move(225, 133);
+    Label6 = whiteLabel(QStringLiteral("Suporte: administrador"), QStringLiteral("Label6"), this, tahoma(10));
+    Label6->move(225, 151);
+    for (QLabel *label : { Label3, Label4, Label5, Label6 })
+        label->adjustSize();
+
+    ValorNome = new QLineEdit(this);
+    ValorNome->setObjectName(QStringLiteral("ValorNome"));
+    ValorNome->setGeometry(242, 50, 125, 27);
+    ValorNome->setFont(tahoma(16, true));
+    ValorNome->setMaxLength(15);
+    setCharCase(ValorNome, CharCase::Upper);
+    // The hints travel with the fields for assistive technology; the dialog
+    // never displays them.
+    ValorNome->setAccessibleDescription(QStringLiteral("Digite seu nome de login"));
+    Label3->setBuddy(ValorNome);
+
+    ValorSenha = new QLineEdit(this);
+    ValorSenha->setObjectName(QStringLiteral("ValorSenha"));
+    ValorSenha->setGeometry(242, 80, 125, 20);
+    ValorSenha->setMaxLength(7);
+    setCharCase(ValorSenha, CharCase::Lower);
+    auto *mask = new FilledCircleMask;
+    mask->setParent(this);
+    ValorSenha->setStyle(mask);
+    ValorSenha->setEchoMode(QLineEdit::Password);
+    ValorSenha->setAccessibleDescription(QStringLiteral("Digete a sua senha (máximo de 7 dígitos"));
+    ValorSenha->installEventFilter(this);
+    Label4->setBuddy(ValorSenha);
+
+    BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setGeometry(142, 179, 75, 25);
+    BitBtn2 = new QPushButton(QStringLiteral("Cancelar"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2->setGeometry(260, 187, 75, 25);
+    // Enter and Esc are the dialog's own (FormKeyPress), not Qt's default button.
+    for (QPushButton *button : { BitBtn1, BitBtn2 }) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+    connect(BitBtn1, &QPushButton::clicked, this, &TLogin::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TLogin::BitBtn2Click);
+
+    setTabOrder(BitBtn1, BitBtn2);
+    setTabOrder(BitBtn2, ValorNome);
+    setTabOrder(ValorNome, ValorSenha);
+    new KeyPreview(this, [this](QKeyEvent *event) { return FormKeyPress(event); });
+    ValorNome->setFocus();
+}
+
+bool TLogin::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        FormActivate();
+    return QDialog::event(event);
+}
+
+void TLogin::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    QLinearGradient background(0, 0, width(), height());
+    background.setColorAt(0, QColor(16, 42, 92));
+    background.setColorAt(1, QColor(4, 14, 40));
+    painter.fillRect(rect(), background);
+    painter.setPen(QPen(QColor(230, 160, 30), 3));
+    painter.drawLine(QPointF(170, 12), QPointF(170, height() - 12));
+}
+
+void TLogin::FormActivate()
+{
+    ValorNome->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+bool TLogin::FormKeyPress(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        BitBtn2->click();
+        return true;
+    }
+    if (!isEnterKey(event))
+        return false;
+    if (auto *button = qobject_cast<QPushButton *>(focusWidget()))
+        button->click();
+    else
+        focusNextControl(this);
+    return true;
+}
+
+// Leaving the password field submits, whatever moved the focus; the window
+// itself losing the activation is not leaving the field.
+bool TLogin::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ValorSenha && event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && isVisible())
+            QMetaObject::invokeMethod(this, &TLogin::ValorSenhaExit, Qt::QueuedConnection);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TLogin::ValorSenhaExit()
+{
+    if (!isVisible() || Application::terminated())
+        return;
+    BitBtn1->click();
+    ValorNome->setFocus(Qt::OtherFocusReason);
+}
+
+// A database error during an attempt counts as a refusal: the dialog stays
+// open. Closing it as if accepted would leave a half-written login state in
+// force on an open board.
+void TLogin::BitBtn1Click()
+{
+    setResult(QDialog::Accepted);
+    bool loggedIn = false;
+    try {
+        loggedIn = logIn();
+    } catch (const DatabaseError &error) {
+        Application::showError(error.message());
+        ValorSenha->clear();
+        ValorNome->setFocus(Qt::OtherFocusReason);
+        setResult(0);
+    }
+    if (loggedIn)
+        accept();
+}
+
+void TLogin::BitBtn2Click()
+{
+    setResult(QDialog::Rejected);
+    frmPincipal->close();
+}
+
+void TLogin::refuse(const QString &mensagem, const QString &caption)
+{
+    Messages::warning(mensagem, caption);
+    ValorSenha->clear();
+    ValorNome->setFocus(Qt::OtherFocusReason);
+    setResult(0);
+}
+
+bool TLogin::logIn()
+{
+    TfrmPincipal &board = *frmPincipal;
+    Connection &connection = board.UniConnection1;
+    const QString strSqlLog
+        = QStringLiteral("select * from cadusuario, cadperfil where cadusuario.perfil=cadperfil.codperfil ")
+        + QStringLiteral("and login = ") + connection.quoted(ValorNome->text()) + QStringLiteral("and senha = ")
+        + connection.quoted(ValorSenha->text());
+    Query &QueryLogin = board.QueryLogin;
+    QueryLogin.close();
+    QueryLogin.clear();
+    QueryLogin.add(strSqlLog);
+    QueryLogin.open();
+
+    if (QueryLogin.recordCount() == 0) {
+        refuse(QStringLiteral("Senha ou login errado."), QStringLiteral("Informação"));
+        return false;
+    }
+
+    Sessao.USUARIO = ValorNome->text();
+    Sessao.CODUSUARIO = QueryLogin.fieldByName(QStringLiteral("codusur"));
+    Sessao.CODCAIXA = QueryLogin.fieldByName(QStringLiteral("codcaixa"));
+    Sessao.CODFUNC = QueryLogin.fieldByName(QStringLiteral("codfunc"));
+    Sessao.MOSTRAFINANC = QueryLogin.fieldByName(QStringLiteral("mensagensfinanc"));
+    Sessao.ALTERA = QueryLogin.fieldByName(QStringLiteral("AlteraCompra"));
+    Sessao.ALTERAJUROS = QueryLogin.fieldByName(QStringLiteral("AlteraJuros"));
+    Sessao.ESTORNAPEDIDO = QueryLogin.fieldByName(QStringLiteral("EstornaPedido"));
+    Sessao.ALTERACONTRATO = QueryLogin.fieldByName(QStringLiteral("AlteraContrato"));
+    Sessao.LIBERASEPARACAO = QueryLogin.fieldByName(QStringLiteral("liberaseparacao"));
+    Sessao.CancelaAbastecimento = QueryLogin.fieldByName(QStringLiteral("CancelaAbastecimento"));
+    Sessao.CancelaSangria = QueryLogin.fieldByName(QStringLiteral("CancelaSangria"));
+    Sessao.RecebeTitPeloCaixa = QueryLogin.fieldByName(QStringLiteral("RecebeTitPeloCaixa"));
+    Sessao.AlteraPedidoPosFaturamento = QueryLogin.fieldByName(QStringLiteral("AlteraPedidoPosFaturamento"));
+    Sessao.ImpCaixa = QueryLogin.fieldByName(QStringLiteral("ImpCaixa"));
+    Sessao.LiberaPreco = QueryLogin.fieldByName(QStringLiteral("LiberaPreco"));
+
+    qryEu.close();
+    qryEu.clear();
+    qryEu.add(QStringLiteral("select CodBox from cadfunc where codfunc=")
+        + connection.quoted(QueryLogin.fieldByName(QStringLiteral("CodFunc"))));
+    qryEu.open();
+    Sessao.CODBOX = qryEu.fieldByName(QStringLiteral("CodBox"));
+    Sessao.CODESPECIALIDADE = QStringLiteral("0");
+    if (Sessao.CODBOX.isEmpty())
+        Sessao.CODBOX = QStringLiteral("0");
+    if (Sessao.CODBOX != QLatin1String("0")) {
+        qryEu.close();
+        qryEu.clear();
+        qryEu.add(QStringLiteral("select ifnull(cadbox.codespecialidade,0) codespecialidade,cadbox.descricao,"
+                                 "cadespecialidade.especialidade "));
+        qryEu.add(QStringLiteral(" from cadbox "));
+        qryEu.add(
+            QStringLiteral(" left join cadespecialidade on cadespecialidade.codespecialidade=cadbox.codespecialidade"));
+        qryEu.add(QStringLiteral(" where codbox=") + Sessao.CODBOX);
+        qryEu.open();
+        Sessao.NOME_BOX = qryEu.fieldByName(QStringLiteral("descricao"));
+        Sessao.NOME_ESPECIALIDADE = qryEu.fieldByName(QStringLiteral("especialidade"));
+        board.lblBox->setText(Sessao.NOME_BOX);
+        board.lblEspecialidade->setText(Sessao.NOME_ESPECIALIDADE);
+        Sessao.CODESPECIALIDADE = qryEu.fieldByName(QStringLiteral("codespecialidade"));
+    }
+    if (Sessao.CODBOX == QLatin1String("0")) {
+        refuse(QStringLiteral("Funcionário sem BOX informado no cadastro de Funcionário"),
+            QStringLiteral("Login não autorizado"));
+        return false;
+    }
+    if (Sessao.CODESPECIALIDADE == QLatin1String("0")) {
+        refuse(
+            QStringLiteral("Cadastro de BOX sem informação de ESPECIALIDADE"), QStringLiteral("Login não autorizado"));
+        return false;
+    }
+
+    board.Edit1Change();
+
+    qryEu.close();
+    qryEu.clear();
+    qryEu.add(QStringLiteral("select codempresa, ifnull(Apelido, fantasia) nome from cadempresa"));
+    qryEu.open();
+    Sessao.CODFILIAL = qryEu.fieldByName(QStringLiteral("codempresa"));
+
+    if (QueryLogin.recordCount() == 0) {
+        refuse(QStringLiteral("Nome ou senha do usuário inválidos.\r\rSe você esqueceu sua senha, consulte \r"
+                              "o administrador do sistema."),
+            QStringLiteral("Login não autorizado"));
+        return false;
+    }
+    if (QueryLogin.fieldByName(QStringLiteral("status")) == QLatin1String("N")) {
+        const QString mensagem = QStringLiteral("Você está cadastrado no sistema, mas, não \r"
+                                                "possui autorização para usá-lo neste momento. \r\r"
+                                                "Consulte o administrador do sistema.");
+        Messages::warning(mensagem, QStringLiteral("Login não autorizado"));
+        board.close();
+        return false;
+    }
+
+    const QString logoff = QStringLiteral("Logoff de: ") + QueryLogin.fieldByName(QStringLiteral("login"));
+    board.btnLogoff->setText(logoff);
+    board.btnLogoff->setToolTip(logoff);
+    board.btnLogoff->setAccessibleName(logoff);
+    return true;
+}

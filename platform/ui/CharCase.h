@@ -1,0 +1,9 @@
+#pragma once
+
+class QLineEdit;
+
+enum class CharCase { Upper, Lower };
+
+// Letters typed into (or set on) the field are turned to the given case as
+// they arrive; the field's maximum length still applies.
+void setCharCase(QLineEdit *edit, CharCase charCase);

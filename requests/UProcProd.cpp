@@ -1,0 +1,193 @@
+#include "requests/UProcProd.h"
+
+#include "base/MaskEdit.h"
+#include "board/UPrincipal.h"
+#include "requests/USolicitacao.h"
+#include "requests/WholeNumberEdit.h"
+#include "ui/Application.h"
+#include "ui/DBGrid.h"
+#include "ui/GlowButton.h"
+#include "ui/KeyPreview.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace
+{
+
+QFont tahoma(bool bold)
+{
+    QFont font(QStringLiteral("Tahoma"), 8);
+    font.setBold(bold);
+    return font;
+}
+
+void caption(const QString &text, int x, int y, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFont(tahoma(true));
+    label->move(x, y);
+    label->adjustSize();
+}
+
+// The items of the type list, by index.
+enum TipoProduto { Produtos, Servicos, Todos };
+
+} // namespace
+
+TfrmProcProd::TfrmProcProd(QWidget *owner)
+    : TfrmModelo(owner)
+    , qryProd(frmPincipal->UniConnection1, QStringLiteral("qryProd"), this)
+    , dscProduto(qryProd, QStringLiteral("dscProduto"), this)
+{
+    setObjectName(QStringLiteral("frmProcProd"));
+    setWindowTitle(QStringLiteral("Procura Produto"));
+    setFixedSize(774, 603);
+
+    caption(QStringLiteral("DIGITE A DESCRIÇÃO DO PRODUTO"), 5, 4, Panel1);
+    edtProduto = new MaskEdit(QStringLiteral("edtProduto"), Panel1);
+    edtProduto->setUpperCase(true);
+    edtProduto->setFont(tahoma(false));
+    edtProduto->setGeometry(5, 18, 356, 21);
+
+    CheckBox1 = new QCheckBox(QStringLiteral("SOMENTE COM ESTOQUE"), Panel1);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    CheckBox1->setFont(tahoma(true));
+    CheckBox1->setGeometry(216, 1, 145, 17);
+
+    caption(QStringLiteral("TIPO DE PRODUTO"), 383, 4, Panel1);
+    ComboBox1 = new QComboBox(Panel1);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->setFont(tahoma(false));
+    ComboBox1->setEditable(true);
+    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    ComboBox1->addItems({ QStringLiteral("PRODUTOS"), QStringLiteral("SERVIÇOS"), QStringLiteral("TODOS") });
+    ComboBox1->setCurrentIndex(Todos);
+    ComboBox1->setGeometry(383, 18, 145, 21);
+
+    btnSair = new GlowButton(QStringLiteral("Sair [ESC]"), QStringLiteral("btnSair"), Panel1);
+    btnSair->setGeometry(665, 3, 109, 35);
+    btnSair->setToolTip(QStringLiteral("SAIR [ESC]"));
+    setImageIndex(btnSair, ImageList::Exit);
+
+    const Qt::Alignment number = Qt::AlignRight | Qt::AlignVCenter;
+    DBGrid1 = new DBGrid(dscProduto,
+        {
+            { QStringLiteral("codprod"), QStringLiteral("CÓDIGO"), 0, {}, number, 10 },
+            { QStringLiteral("codfabricante"), QStringLiteral("COD.FABRICANTE"), 104 },
+            { QStringLiteral("descricao"), QStringLiteral("DESCRIÇÃO"), 312 },
+            { QStringLiteral("qtestoque"), QStringLiteral("ESTOQUE"), 82, {}, number },
+        },
+        QStringLiteral("DBGrid1"), Panel2);
+    DBGrid1->setFont(tahoma(false));
+    auto *layout = new QVBoxLayout(Panel2);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(DBGrid1);
+
+    setTabOrder(edtProduto, CheckBox1);
+    setTabOrder(CheckBox1, ComboBox1);
+    setTabOrder(ComboBox1, DBGrid1);
+    edtProduto->setFocus();
+
+    connect(edtProduto, &QLineEdit::textChanged, this, &TfrmProcProd::edtProdutoChange);
+    connect(CheckBox1, &QCheckBox::clicked, this, &TfrmProcProd::CheckBox1Click);
+    // Typing into the list's text part is a change as well as choosing an item.
+    connect(ComboBox1, &QComboBox::editTextChanged, this, &TfrmProcProd::ComboBox1Change);
+    onKeyDown(edtProduto, [this](QKeyEvent *key) { return edtProdutoKeyDown(key); });
+    connect(DBGrid1, &DBGrid::dblClick, this, &TfrmProcProd::DBGrid1DblClick);
+    onKeyDown(DBGrid1, [this](QKeyEvent *key) { return DBGrid1KeyDown(key); });
+    connect(btnSair, &GlowButton::clicked, this, &TfrmProcProd::btnSairClick);
+
+    Application::runHandled([this] { FormCreate(); });
+}
+
+void TfrmProcProd::edtProdutoChange()
+{
+    // Typed text that is none of the items chooses no item: no type filter.
+    QString comando;
+    switch (ComboBox1->findText(ComboBox1->currentText())) {
+    case Produtos:
+        comando = QStringLiteral(" and cadprod.revenda='S'");
+        break;
+    case Servicos:
+        comando = QStringLiteral(" and cadprod.revenda='N'");
+        break;
+    case Todos:
+        comando = QStringLiteral(" ");
+        break;
+    default:
+        break;
+    }
+    const QString SomenteEstoque = CheckBox1->isChecked() ? QStringLiteral(" and cadprod.qtestoque>0") : QString();
+
+    // Quoted as a whole, so that an apostrophe is searched for like any other
+    // character; "%" and "_" stay the database's wildcards.
+    const QString texto = frmPincipal->UniConnection1.quoted(
+        QStringLiteral("%") + edtProduto->text() + QStringLiteral("%"));
+
+    qryProd.close();
+    qryProd.clear();
+    qryProd.add(QStringLiteral("select * from cadprod where (descricao like "));
+    qryProd.add(texto);
+    qryProd.add(QStringLiteral(" or ean13 like "));
+    qryProd.add(texto);
+    qryProd.add(QStringLiteral(" or referencia like "));
+    qryProd.add(texto);
+    qryProd.add(QStringLiteral(" or codfabricante like "));
+    qryProd.add(texto + QStringLiteral(")") + comando + SomenteEstoque);
+    qryProd.add(QStringLiteral(" and cadprod.excluido='N'"));
+    qryProd.add(QStringLiteral(" order by descricao"));
+    qryProd.open();
+}
+
+void TfrmProcProd::CheckBox1Click()
+{
+    edtProdutoChange();
+}
+
+void TfrmProcProd::ComboBox1Change()
+{
+    edtProdutoChange();
+}
+
+bool TfrmProcProd::edtProdutoKeyDown(QKeyEvent *Key)
+{
+    if (Key->key() != Qt::Key_Down)
+        return false;
+    DBGrid1->setFocus();
+    return true;
+}
+
+void TfrmProcProd::DBGrid1DblClick()
+{
+    // Before the first search there is no result and nothing to pick.
+    if (!qryProd.active())
+        return;
+    frmSolicitacao->edtCodProd->setText(qryProd.fieldByName(QStringLiteral("codprod")));
+    frmSolicitacao->edtCodProdChange();
+    close();
+}
+
+bool TfrmProcProd::DBGrid1KeyDown(QKeyEvent *Key)
+{
+    if (!isEnterKey(Key))
+        return false;
+    DBGrid1DblClick();
+    return true;
+}
+
+bool TfrmProcProd::FormKeyDown(QKeyEvent *Key)
+{
+    if (Key->key() != Qt::Key_Escape)
+        return false;
+    btnSair->click();
+    return true;
+}
+
+void TfrmProcProd::btnSairClick()
+{
+    close();
+}

@@ -1,0 +1,380 @@
+#include "requests/USolicitacao.h"
+
+#include "board/UPrincipal.h"
+#include "data/DatabaseError.h"
+#include "login/LoginState.h"
+#include "requests/UProcProd.h"
+#include "requests/WholeNumberEdit.h"
+#include "ui/Application.h"
+#include "ui/DBGrid.h"
+#include "ui/DBLabel.h"
+#include "ui/GlowButton.h"
+#include "ui/KeyPreview.h"
+#include "ui/Messages.h"
+#include "ui/ModalOpener.h"
+
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace
+{
+
+const QColor navy(0, 0, 128);
+
+QFont tahoma(int points, bool bold = false)
+{
+    QFont font(QStringLiteral("Tahoma"), points);
+    font.setBold(bold);
+    return font;
+}
+
+void setTextColor(QWidget *control, const QColor &color)
+{
+    QPalette colours = control->palette();
+    colours.setColor(QPalette::WindowText, color);
+    control->setPalette(colours);
+}
+
+QLabel *caption(const QString &text, int x, int y, QWidget *parent, bool bold = true)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFont(tahoma(8, bold));
+    setTextColor(label, Qt::black);
+    label->move(x, y);
+    label->adjustSize();
+    return label;
+}
+
+DBLabel *valuePlace(DataSource &source, const QString &field, const QString &name, QRect place, QWidget *parent,
+    bool bold = false)
+{
+    auto *label = new DBLabel(source, field, name, parent);
+    label->setFont(tahoma(8, bold));
+    setTextColor(label, navy);
+    place.setHeight(QFontMetrics(label->font()).height());
+    label->setGeometry(place);
+    return label;
+}
+
+void icon(const QString &name, QStyle::StandardPixmap picture, int x, int y, QWidget *parent)
+{
+    auto *image = new QLabel(parent);
+    image->setObjectName(name);
+    image->setScaledContents(true);
+    image->setPixmap(parent->style()->standardIcon(picture).pixmap(20, 20));
+    image->setGeometry(x, y, 20, 20);
+}
+
+WholeNumberEdit *numberField(const QString &name, const QString &displayFormat, QRect place, QWidget *parent)
+{
+    auto *field = new WholeNumberEdit(name, parent);
+    field->setDisplayFormat(displayFormat);
+    field->setFont(tahoma(12, true));
+    field->setGeometry(place);
+    return field;
+}
+
+} // namespace
+
+TfrmSolicitacao::TfrmSolicitacao(QWidget *owner)
+    : TfrmModelo(owner)
+    , qryProcuraItens(frmPincipal->UniConnection1, QStringLiteral("qryProcuraItens"), this)
+    , dscProcuraItens(qryProcuraItens, QStringLiteral("dscProcuraItens"), this)
+    , qryLista(frmPincipal->UniConnection1, QStringLiteral("qryLista"), this)
+    , dscLista(qryLista, QStringLiteral("dscLista"), this)
+{
+    setObjectName(QStringLiteral("frmSolicitacao"));
+    setWindowTitle(QStringLiteral("Solicitação de Peças"));
+    setFixedSize(1209, 547);
+
+    qryProcuraItens.setDeclaredFields({ QStringLiteral("codprod"), QStringLiteral("descricao"),
+        QStringLiteral("qtestoque"), QStringLiteral("punit"), QStringLiteral("dtultvenda"), QStringLiteral("pcusto"),
+        QStringLiteral("vlmenorpreco"), QStringLiteral("percomis"), QStringLiteral("TipoFracionamento"),
+        QStringLiteral("PerComissExt"), QStringLiteral("prconcorrente"), QStringLiteral("iss"),
+        QStringLiteral("percipi"), QStringLiteral("perinss"), QStringLiteral("percsll"), QStringLiteral("perirpj"),
+        QStringLiteral("percofins"), QStringLiteral("percdebpiscofins"), QStringLiteral("percustoop"),
+        QStringLiteral("vlcustooperacional"), QStringLiteral("percdebicms"), QStringLiteral("vldebicms"),
+        QStringLiteral("vlcomissao"), QStringLiteral("codfunc"), QStringLiteral("vlfixComissao"),
+        QStringLiteral("codsecao") });
+    qryLista.setDeclaredFields({ QStringLiteral("codsolicitacao"), QStringLiteral("dtsolicitacao"),
+        QStringLiteral("hrsolicitacao"), QStringLiteral("codusur"), QStringLiteral("usuario"),
+        QStringLiteral("codprod"), QStringLiteral("qt"), QStringLiteral("status"), QStringLiteral("codusurApv"),
+        QStringLiteral("usuarioApv"), QStringLiteral("dtApv"), QStringLiteral("hrApv"), QStringLiteral("descricao"),
+        QStringLiteral("und") });
+
+    createHeader();
+    createProductPanel();
+    createList();
+    setTabOrder(edtCodProd, edtQTDE);
+    setTabOrder(edtQTDE, DBGrid1);
+    edtCodProd->setFocus();
+
+    connect(edtCodProd, &QLineEdit::textChanged, this, &TfrmSolicitacao::edtCodProdChange);
+    onKeyDown(edtCodProd, [this](QKeyEvent *key) { return edtCodProdKeyDown(key); });
+    // A lookup that closes without opening again holds no product either.
+    connect(&dscProcuraItens, &DataSource::dataChange, this, &TfrmSolicitacao::dscProcuraItensDataChange);
+    connect(&qryProcuraItens, &Query::closed, this, &TfrmSolicitacao::dscProcuraItensDataChange);
+    onKeyDown(edtQTDE, [this](QKeyEvent *key) { return edtQTDEKeyDown(key); });
+    connect(edtQTDE, &WholeNumberEdit::exit, this, &TfrmSolicitacao::edtQTDEExit);
+    connect(btnInserir, &GlowButton::clicked, this, &TfrmSolicitacao::btnInserirClick);
+    connect(EXCLUIR1, &QAction::triggered, this, &TfrmSolicitacao::EXCLUIR1Click);
+    onKeyDown(DBGrid1, [this](QKeyEvent *key) { return DBGrid1KeyDown(key); });
+    DBGrid1->setDrawColumnCell(
+        [this](CellStyle &style, int row, const GridColumn &column) { DBGrid1DrawColumnCell(style, row, column); });
+    connect(btnSair, &GlowButton::clicked, this, &TfrmSolicitacao::btnSairClick);
+
+    Application::runHandled([this] { FormCreate(); });
+}
+
+// The current order of the board, as the job window shows it: the customer's
+// name beside "CLIENTE", the model year and colour beside "ANO" and "COR".
+void TfrmSolicitacao::createHeader()
+{
+    Panel1->setFixedHeight(71);
+    icon(QStringLiteral("Image1"), QStyle::SP_FileDialogDetailedView, 7, 2, Panel1);
+    icon(QStringLiteral("Image2"), QStyle::SP_FileIcon, 7, 21, Panel1);
+    icon(QStringLiteral("Image3"), QStyle::SP_DirHomeIcon, 7, 45, Panel1);
+
+    DataSource &order = frmPincipal->dscOS;
+    caption(QStringLiteral("PLACA"), 38, 6, Panel1);
+    valuePlace(order, QStringLiteral("placa"), QStringLiteral("lblPlaca"), { 77, 6, 65, 0 }, Panel1);
+    caption(QStringLiteral("O.S."), 53, 26, Panel1);
+    valuePlace(order, QStringLiteral("numped"), QStringLiteral("lblOS"), { 80, 25, 65, 0 }, Panel1);
+    caption(QStringLiteral("CLIENTE"), 30, 47, Panel1);
+    valuePlace(order, QStringLiteral("cliente"), QStringLiteral("lblCliente"), { 77, 47, 257, 0 }, Panel1);
+    caption(QStringLiteral("MODELO"), 160, 6, Panel1);
+    valuePlace(order, QStringLiteral("modelo"), QStringLiteral("lblModelo"), { 210, 6, 106, 0 }, Panel1);
+    caption(QStringLiteral("MARCA"), 165, 26, Panel1);
+    valuePlace(order, QStringLiteral("marca"), QStringLiteral("lblMarca"), { 210, 26, 106, 0 }, Panel1);
+    caption(QStringLiteral("ANO"), 340, 6, Panel1);
+    valuePlace(order, QStringLiteral("ano"), QStringLiteral("lblAno"), { 366, 6, 65, 0 }, Panel1);
+    caption(QStringLiteral("COR"), 340, 26, Panel1);
+    valuePlace(order, QStringLiteral("cor"), QStringLiteral("lblCor"), { 366, 26, 65, 0 }, Panel1);
+
+    btnSair = new GlowButton(QStringLiteral("Sair [ESC]"), QStringLiteral("btnSair"), Panel1);
+    btnSair->setGeometry(1098, 3, 109, 35);
+    btnSair->setToolTip(QStringLiteral("SAIR [ESC]"));
+    setImageIndex(btnSair, ImageList::Exit);
+}
+
+void TfrmSolicitacao::createProductPanel()
+{
+    auto *Panel3 = new QFrame(Panel2);
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    Panel3->setFixedHeight(75);
+
+    caption(QStringLiteral("CÓDIGO PRODUTO/SERVIÇO:"), 3, 5, Panel3);
+    edtCodProd = numberField(QStringLiteral("edtCodProd"), QStringLiteral("0"), { 3, 19, 183, 27 }, Panel3);
+    edtCodProd->setValue(0);
+    caption(QStringLiteral("QTDE:"), 194, 5, Panel3);
+    edtQTDE = numberField(QStringLiteral("edtQTDE"), QStringLiteral(",0;(,0)"), { 193, 19, 99, 27 }, Panel3);
+    edtQTDE->setValue(1);
+
+    btnInserir = new GlowButton(QStringLiteral("INSERIR"), QStringLiteral("btnInserir"), Panel3);
+    btnInserir->setGeometry(299, 8, 103, 38);
+    setImageIndex(btnInserir, ImageList::Insert);
+    // No product is looked up before the code field first changes.
+    btnInserir->setEnabled(false);
+
+    caption(QStringLiteral("ITEM/SERVIÇO:"), 18, 46, Panel3, false);
+    valuePlace(
+        dscProcuraItens, QStringLiteral("descricao"), QStringLiteral("lblDescricao"), { 98, 46, 576, 0 }, Panel3, true);
+    caption(QStringLiteral("ESTOQUE:"), 43, 59, Panel3, false);
+    valuePlace(dscProcuraItens, QStringLiteral("qtestoque"), QStringLiteral("lblEstoque"), { 98, 59, 86, 0 }, Panel3);
+
+    auto *layout = new QVBoxLayout(Panel2);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Panel3);
+}
+
+void TfrmSolicitacao::createList()
+{
+    const Qt::Alignment number = Qt::AlignRight | Qt::AlignVCenter;
+    const Qt::Alignment text = Qt::AlignLeft | Qt::AlignVCenter;
+    DBGrid1 = new DBGrid(dscLista,
+        {
+            { QStringLiteral("dtsolicitacao"), QStringLiteral("DATA"), 76 },
+            { QStringLiteral("hrsolicitacao"), QStringLiteral("HORA"), 73 },
+            { QStringLiteral("usuario"), QStringLiteral("SOLICITANTE"), 0, {}, text, 30 },
+            { QStringLiteral("codprod"), QStringLiteral("CÓDIGO"), 73, {}, number },
+            { QStringLiteral("descricao"), QStringLiteral("DESCRIÇÃO"), 324 },
+            { QStringLiteral("und"), QStringLiteral("UND"), 0, {}, text, 5 },
+            { QStringLiteral("qt"), QStringLiteral("QTDE."), 0, {}, number, 10 },
+            // One character wide; the title sets the width.
+            { QStringLiteral("status"), QStringLiteral("STATUS"), 0, {}, text, 6 },
+            { QStringLiteral("usuarioApv"), QStringLiteral("APROVADO POR"), 133 },
+            { QStringLiteral("dtApv"), QStringLiteral("DT.APROV"), 74 },
+            { QStringLiteral("hrApv"), QStringLiteral("HR.APROV."), 76 },
+        },
+        QStringLiteral("DBGrid1"), Panel2);
+    DBGrid1->setFont(tahoma(8));
+    Panel2->layout()->addWidget(DBGrid1);
+
+    PopupMenu1 = new QMenu(DBGrid1);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    EXCLUIR1 = PopupMenu1->addAction(QStringLiteral("EXCLUIR"));
+    EXCLUIR1->setObjectName(QStringLiteral("EXCLUIR1"));
+    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
+        [this](const QPoint &at) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(at)); });
+}
+
+void TfrmSolicitacao::FormCreate()
+{
+    TfrmModelo::FormCreate();
+    ListaProdutos();
+}
+
+void TfrmSolicitacao::ListaProdutos()
+{
+    qryLista.close();
+    qryLista.clear();
+    qryLista.add(QStringLiteral("select solicitacaoitens.codsolicitacao, solicitacaoitens.dtsolicitacao,"));
+    qryLista.add(QStringLiteral(" solicitacaoitens.hrsolicitacao, solicitacaoitens.codusur, "));
+    qryLista.add(QStringLiteral(" solicitacaoitens.usuario, solicitacaoitens.codprod, solicitacaoitens.qt,"));
+    qryLista.add(
+        QStringLiteral(" solicitacaoitens.status, solicitacaoitens.codusurApv, solicitacaoitens.usuarioApv, "));
+    qryLista.add(QStringLiteral(" solicitacaoitens.dtApv, solicitacaoitens.hrApv, cadprod.descricao, "));
+    qryLista.add(QStringLiteral("cadprod.und"));
+    qryLista.add(QStringLiteral("FROM solicitacaoitens, cadprod"));
+    qryLista.add(QStringLiteral("where solicitacaoitens.codprod = cadprod.codprod"));
+    qryLista.add(QStringLiteral("and solicitacaoitens.codproblema=")
+        + SoNumeros(frmPincipal->qryDefeito.fieldByName(QStringLiteral("codproblema"))));
+    qryLista.add(QStringLiteral("order by  solicitacaoitens.codsolicitacao desc"));
+    qryLista.open();
+}
+
+void TfrmSolicitacao::edtCodProdChange()
+{
+    qryProcuraItens.close();
+    qryProcuraItens.clear();
+    qryProcuraItens.add(QStringLiteral("select * from cadprod where codprod=") + SoNumeros(edtCodProd->text()));
+    try {
+        qryProcuraItens.open();
+    } catch (const DatabaseError &) {
+        // The lookup only informs while a code is typed: a product that cannot
+        // be read counts as none found, without interrupting the typing.
+    }
+}
+
+void TfrmSolicitacao::dscProcuraItensDataChange()
+{
+    btnInserir->setEnabled(qryProcuraItens.recordCount() > 0);
+}
+
+bool TfrmSolicitacao::edtCodProdKeyDown(QKeyEvent *Key)
+{
+    if (!isEnterKey(Key) || qryProcuraItens.recordCount() > 0)
+        return false;
+    try {
+        openModal(frmProcProd, new TfrmProcProd(this));
+    } catch (const DatabaseError &) {
+        // The search is a help for finding a code; when it fails, the code
+        // field simply keeps what was typed.
+    }
+    return false;
+}
+
+bool TfrmSolicitacao::edtQTDEKeyDown(QKeyEvent *Key)
+{
+    if (isEnterKey(Key) && btnInserir->isEnabled())
+        btnInserir->click();
+    return false;
+}
+
+void TfrmSolicitacao::edtQTDEExit()
+{
+    edtCodProd->setFocus();
+}
+
+void TfrmSolicitacao::btnInserirClick()
+{
+    // The statement needs a plain number; the field may show grouping or
+    // parentheses, so its value is read, never its text.
+    const std::optional<qint64> quantidade = edtQTDE->number();
+    if (!quantidade) {
+        Messages::warning(QStringLiteral("Quantidade inválida. Informe a quantidade em números inteiros."));
+        return;
+    }
+
+    qryEu.close();
+    qryEu.clear();
+    qryEu.add(QStringLiteral("INSERT INTO solicitacaoitens set"));
+    qryEu.add(QStringLiteral("dtsolicitacao=current_date"));
+    qryEu.add(QStringLiteral(", hrsolicitacao=current_time"));
+    qryEu.add(QStringLiteral(", codusur=") + Sessao.CODUSUARIO);
+    qryEu.add(QStringLiteral(", usuario=") + frmPincipal->UniConnection1.quoted(Sessao.USUARIO));
+    qryEu.add(QStringLiteral(", codprod=") + SoNumeros(edtCodProd->text()));
+    qryEu.add(QStringLiteral(", qt=") + QString::number(*quantidade));
+    qryEu.add(QStringLiteral(", ptabela=") + TrocaVirgula(qryProcuraItens.fieldByName(QStringLiteral("punit"))));
+    qryEu.add(QStringLiteral(", status='P'"));
+    qryEu.add(QStringLiteral(", numped=") + SoNumeros(frmPincipal->qryOS.fieldByName(QStringLiteral("numped"))));
+    qryEu.add(QStringLiteral(", codproblema=") + frmPincipal->qryDefeito.fieldByName(QStringLiteral("codproblema")));
+    qryEu.add(QStringLiteral(", codbox=") + Sessao.CODBOX);
+    qryEu.execute();
+
+    edtCodProd->setText(QStringLiteral("0"));
+    edtQTDE->setValue(1);
+    ListaProdutos();
+}
+
+void TfrmSolicitacao::EXCLUIR1Click()
+{
+    // The status as the list last read it: the stock counter decides on the
+    // rows, and only a request still pending may be withdrawn.
+    if (qryLista.fieldByName(QStringLiteral("status")) != QLatin1String("P")) {
+        Messages::warning(QStringLiteral("Este item não está mais pendente de aprovação"));
+        return;
+    }
+    qryEu.close();
+    qryEu.clear();
+    qryEu.add(QStringLiteral("DELETE FROM solicitacaoitens WHERE codsolicitacao=")
+        + qryLista.fieldByName(QStringLiteral("codsolicitacao")));
+    qryEu.execute();
+    qryLista.refresh();
+}
+
+bool TfrmSolicitacao::DBGrid1KeyDown(QKeyEvent *Key)
+{
+    if (Key->key() != Qt::Key_Delete)
+        return false;
+    EXCLUIR1Click();
+    return true;
+}
+
+void TfrmSolicitacao::DBGrid1DrawColumnCell(CellStyle &style, int row, const GridColumn &)
+{
+    if (style.selected) {
+        style.font.setBold(true);
+        style.text = Qt::black;
+    }
+    const QString status = DBGrid1->queryModel().fieldText(row, QStringLiteral("status"));
+    if (status == QLatin1String("P")) {
+        style.background = QColor(255, 0, 0);
+        style.text = Qt::white;
+    } else if (status == QLatin1String("A")) {
+        style.background = QColor(0, 128, 0);
+        style.text = Qt::white;
+    } else if (status == QLatin1String("R")) {
+        style.background = Qt::black;
+        style.text = Qt::white;
+    }
+}
+
+bool TfrmSolicitacao::FormKeyDown(QKeyEvent *Key)
+{
+    if (Key->key() != Qt::Key_Escape)
+        return false;
+    btnSair->click();
+    return true;
+}
+
+void TfrmSolicitacao::btnSairClick()
+{
+    close();
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "base/UModelo.h"
+#include "data/DataSource.h"
+#include "data/Query.h"
+
+class DBGrid;
+class GlowButton;
+class QAction;
+class QKeyEvent;
+class QMenu;
+class WholeNumberEdit;
+struct CellStyle;
+struct GridColumn;
+
+// The request window: the mechanic asks the stock counter for parts and
+// services for the board's current problem. Each request is a pending ("P")
+// row of solicitacaoitens; the stock counter approves ("A") or refuses ("R")
+// it. Only a pending request may be withdrawn.
+class TfrmSolicitacao : public TfrmModelo
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmSolicitacao(QWidget *owner);
+
+    WholeNumberEdit *edtCodProd = nullptr;
+    WholeNumberEdit *edtQTDE = nullptr;
+    GlowButton *btnInserir = nullptr;
+    GlowButton *btnSair = nullptr;
+    Query qryProcuraItens;
+    DataSource dscProcuraItens;
+    Query qryLista;
+    DataSource dscLista;
+    DBGrid *DBGrid1 = nullptr;
+    QMenu *PopupMenu1 = nullptr;
+    QAction *EXCLUIR1 = nullptr;
+
+    void FormCreate() override;
+    void ListaProdutos();
+    // The product lookup; the product search window runs it after a pick.
+    void edtCodProdChange();
+    bool edtCodProdKeyDown(QKeyEvent *Key);
+    void dscProcuraItensDataChange();
+    bool edtQTDEKeyDown(QKeyEvent *Key);
+    void edtQTDEExit();
+    void btnInserirClick();
+    void EXCLUIR1Click();
+    bool DBGrid1KeyDown(QKeyEvent *Key);
+    void DBGrid1DrawColumnCell(CellStyle &style, int row, const GridColumn &column);
+    bool FormKeyDown(QKeyEvent *Key) override;
+    void btnSairClick();
+
+private:
+    void createHeader();
+    void createProductPanel();
+    void createList();
+};
+
+// The open request window (set and cleared by the job window's opener).
+inline TfrmSolicitacao *frmSolicitacao = nullptr;

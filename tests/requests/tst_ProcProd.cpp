@@ -1,0 +1,309 @@
+#include "ModalDriver.h"
+#include "ScriptedMessages.h"
+#include "TestDatabase.h"
+#include "TestMain.h"
+#include "base/MaskEdit.h"
+#include "board/UPrincipal.h"
+#include "login/LoginState.h"
+#include "requests/UProcProd.h"
+#include "requests/USolicitacao.h"
+#include "requests/WholeNumberEdit.h"
+#include "shell/TextHelpers.h"
+#include "ui/DBGrid.h"
+#include "ui/GlowButton.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <memory>
+
+// The product search window: the search and its filters, the keys, and the
+// pick into the request window that opened it.
+class ProcProdTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDatabase> db;
+    std::unique_ptr<TfrmPincipal> board;
+    std::unique_ptr<TfrmProcProd> search;
+
+    static QStringList listedCodes(const TfrmProcProd *window)
+    {
+        QStringList codes;
+        const QueryModel &result = window->DBGrid1->queryModel();
+        for (int row = 0; row < result.rowCount(); ++row)
+            codes << result.fieldText(row, QStringLiteral("codprod"));
+        return codes;
+    }
+
+    // Opens the request window on code 999, which matches no product, and
+    // presses Enter there: the search window opens, `inSearch` acts in it, and
+    // whatever it leaves open is closed. True when `inSearch` closed it.
+    bool searchFromTheRequestWindow(const std::function<void(TfrmProcProd *)> &inSearch)
+    {
+        frmSolicitacao = new TfrmSolicitacao(board.get());
+        frmSolicitacao->show();
+        if (!QTest::qWaitForWindowActive(frmSolicitacao))
+            qWarning("the request window did not become active");
+        frmSolicitacao->edtCodProd->setText(QStringLiteral("999"));
+
+        bool closedByAction = false;
+        whenModal([&](QWidget *modal) {
+            auto *window = qobject_cast<TfrmProcProd *>(modal);
+            if (window)
+                inSearch(window);
+            closedByAction = !modal->isVisible();
+            if (!closedByAction)
+                static_cast<QDialog *>(modal)->reject();
+        });
+        QTest::keyClick(frmSolicitacao->edtCodProd, Qt::Key_Return);
+        return closedByAction;
+    }
+
+    static QString descriptionShown()
+    {
+        return frmSolicitacao->findChild<QLabel *>(QStringLiteral("lblDescricao"))->text();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        db = std::make_unique<TestDatabase>(QStringLiteral("procprod"));
+        db->execScript(QStringLiteral(
+            "INSERT INTO cadcliente (codcli, cliente) VALUES (1, 'ANA PAULA RODRIGUES');\n"
+            "INSERT INTO pedido (numped, codcli, dtpedido, status, tipopedido, tipoos, placa) VALUES"
+            " (6001, 1, current_date, 'A', 'N', 'S', 'XYZ9A87');\n"
+            "INSERT INTO problemaitens (codproblema, numped, descricao) VALUES (81, 6001, 'TROCA DE ÓLEO');\n"
+            "INSERT INTO cadprod (codprod, descricao, referencia, codfabricante, ean13, qtestoque, revenda, excluido)"
+            " VALUES"
+            " (1, 'ÓLEO 5W30 SINTÉTICO', 'OL5W30', 'SELENIA 5W30', '7890000000011', 48, 'S', 'N'),"
+            " (2, 'ÓLEO 5W40 MINERAL', 'OL5W40', 'LUBRAX 5W40', '7890000000035', 0, 'S', 'N'),"
+            " (3, 'TROCA DE ÓLEO', 'SRV-OLEO', NULL, NULL, 0, 'N', 'N'),"
+            " (4, 'FILTRO DE ÓLEO', 'PSL55', 'TECFIL PSL55', '7890000000028', 12, 'S', 'N'),"
+            " (5, 'ÓLEO 20W50 ANTIGO', 'OL20W50', 'IPIRANGA 20W50', '7890000000042', 5, 'S', 'S'),"
+            " (6, 'ENGATE D''ÁGUA', 'DAGUA-1', 'DAGUA 01', NULL, 3, 'S', 'N'),"
+            " (7, NULL, NULL, NULL, NULL, 1, 'S', 'N'),"
+            " (8, 'ALINHAMENTO', 'SRV-ALIN', NULL, NULL, 0, 'N', 'N'),"
+            " (9, 'LÂMPADA H4', 'H4', 'PHILIPS 12342', '7891234500066', 20, 'S', 'N');\n"));
+
+        Sessao.CODUSUARIO = QStringLiteral("1");
+        Sessao.USUARIO = QStringLiteral("MECANICO");
+        Sessao.CODBOX = QStringLiteral("1");
+        ScriptedMessages messages;
+        board = std::make_unique<TfrmPincipal>();
+        board->Edit1Change();
+        QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join(QLatin1Char('\n'))));
+        board->tmBuscaServicos.stop(); // as while the job window is open
+    }
+
+    void init()
+    {
+        search = std::make_unique<TfrmProcProd>(board.get());
+    }
+
+    void cleanup()
+    {
+        search.reset();
+        delete frmSolicitacao;
+        frmSolicitacao = nullptr;
+    }
+
+    void opensEmptyWithNoSearchRun()
+    {
+        QCOMPARE(search->windowTitle(), QStringLiteral("Procura Produto"));
+        QCOMPARE(search->edtProduto->text(), QString());
+        QVERIFY(!search->CheckBox1->isChecked());
+        QCOMPARE(search->CheckBox1->text(), QStringLiteral("SOMENTE COM ESTOQUE"));
+        QCOMPARE(search->ComboBox1->count(), 3);
+        QCOMPARE(search->ComboBox1->itemText(0), QStringLiteral("PRODUTOS"));
+        QCOMPARE(search->ComboBox1->itemText(1), QStringLiteral("SERVIÇOS"));
+        QCOMPARE(search->ComboBox1->currentText(), QStringLiteral("TODOS"));
+        QVERIFY(!search->qryProd.active());
+        QCOMPARE(search->DBGrid1->queryModel().rowCount(), 0);
+
+        search->show();
+        QVERIFY(QTest::qWaitForWindowActive(search.get()));
+        QCOMPARE(QApplication::focusWidget(), search->edtProduto);
+        QTest::keyClick(search->edtProduto, Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), search->DBGrid1);
+    }
+
+    void searchFilters_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("type"); // an item, or text typed into the list
+        QTest::addColumn<bool>("inStock");
+        QTest::addColumn<QStringList>("codes");
+        QTest::newRow("all types") << "ÓLEO" << "TODOS" << false << QStringList { "4", "1", "2", "3" };
+        QTest::newRow("products") << "ÓLEO" << "PRODUTOS" << false << QStringList { "4", "1", "2" };
+        QTest::newRow("products in stock") << "ÓLEO" << "PRODUTOS" << true << QStringList { "4", "1" };
+        QTest::newRow("services") << "ÓLEO" << "SERVIÇOS" << false << QStringList { "3" };
+        QTest::newRow("typed type: no filter") << "ÓLEO" << "PROD" << false << QStringList { "4", "1", "2", "3" };
+        QTest::newRow("bar code") << "000000028" << "TODOS" << false << QStringList { "4" };
+        QTest::newRow("reference") << "OL5W4" << "TODOS" << false << QStringList { "2" };
+        QTest::newRow("maker's code") << "12342" << "TODOS" << false << QStringList { "9" };
+        QTest::newRow("underscore wildcard") << "5W_0" << "TODOS" << false << QStringList { "1", "2" };
+        QTest::newRow("percent wildcard") << "ÓLEO%MINERAL" << "TODOS" << false << QStringList { "2" };
+        QTest::newRow("apostrophe") << "D'ÁGUA" << "TODOS" << false << QStringList { "6" };
+        QTest::newRow("nothing found") << "ZZZ" << "TODOS" << false << QStringList {};
+    }
+
+    void searchFilters()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, type);
+        QFETCH(bool, inStock);
+        QFETCH(QStringList, codes);
+        ScriptedMessages messages;
+
+        search->edtProduto->setText(text);
+        if (inStock)
+            search->CheckBox1->click();
+        if (const int item = search->ComboBox1->findText(type); item >= 0)
+            search->ComboBox1->setCurrentIndex(item);
+        else
+            search->ComboBox1->setEditText(type);
+
+        QVERIFY(messages.texts().isEmpty());
+        QCOMPARE(listedCodes(search.get()), codes);
+    }
+
+    void everyChangeSearches_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("codes");
+        // Active rows with something to compare with, by description.
+        const QStringList allActive { "8", "6", "4", "9", "1", "2", "3" };
+        QTest::newRow("text typed and erased") << "text" << allActive;
+        QTest::newRow("stock box ticked") << "stock" << QStringList { "6", "4", "9", "1" };
+        QTest::newRow("products chosen") << "PRODUTOS" << QStringList { "6", "4", "9", "1", "2" };
+        QTest::newRow("services chosen") << "SERVIÇOS" << QStringList { "8", "3" };
+        QTest::newRow("text typed into the type list") << "typed" << allActive;
+    }
+
+    void everyChangeSearches()
+    {
+        QFETCH(QString, change);
+        QFETCH(QStringList, codes);
+        if (change == QLatin1String("text")) {
+            QTest::keyClicks(search->edtProduto, QStringLiteral("X"));
+            QTest::keyClick(search->edtProduto, Qt::Key_Backspace);
+        } else if (change == QLatin1String("stock")) {
+            QTest::mouseClick(search->CheckBox1, Qt::LeftButton);
+        } else if (change == QLatin1String("typed")) {
+            search->ComboBox1->lineEdit()->selectAll();
+            QTest::keyClicks(search->ComboBox1->lineEdit(), QStringLiteral("X"));
+        } else {
+            search->ComboBox1->setCurrentIndex(search->ComboBox1->findText(change));
+        }
+        QCOMPARE(listedCodes(search.get()), codes);
+    }
+
+    void typedTextTurnsUpperCase()
+    {
+        QTest::keyClicks(search->edtProduto, QStringLiteral("oleo 5w"));
+        QCOMPARE(search->edtProduto->text(), QStringLiteral("OLEO 5W"));
+        QCOMPARE(listedCodes(search.get()), (QStringList { "1", "2" }));
+    }
+
+    void gridShowsFourColumns()
+    {
+        search->edtProduto->setText(QStringLiteral("LÂMPADA"));
+        const QueryModel &result = search->DBGrid1->queryModel();
+        QCOMPARE(result.columnCount(), 4);
+        QStringList titles;
+        QStringList cells;
+        for (int column = 0; column < 4; ++column) {
+            titles << result.headerData(column, Qt::Horizontal).toString();
+            cells << result.cellText(0, column);
+        }
+        QCOMPARE(titles, (QStringList { "CÓDIGO", "COD.FABRICANTE", "DESCRIÇÃO", "ESTOQUE" }));
+        QCOMPARE(cells, (QStringList { "9", "PHILIPS 12342", "LÂMPADA H4", "20" }));
+    }
+
+    void pickFillsTheRequestCode_data()
+    {
+        QTest::addColumn<bool>("byEnter");
+        QTest::newRow("Enter") << true;
+        QTest::newRow("double click") << false;
+    }
+
+    void pickFillsTheRequestCode()
+    {
+        QFETCH(bool, byEnter);
+        ScriptedMessages messages;
+        bool listHadFocus = false;
+        const bool closed = searchFromTheRequestWindow([&](TfrmProcProd *window) {
+            QTest::keyClicks(window->edtProduto, QStringLiteral("oleo"));
+            QTest::mouseClick(window->CheckBox1, Qt::LeftButton);
+            window->ComboBox1->setCurrentIndex(0); // PRODUTOS: rows 4, 1
+            QTest::keyClick(window->edtProduto, Qt::Key_Down);
+            listHadFocus = QApplication::focusWidget() == window->DBGrid1;
+            if (byEnter) {
+                QTest::keyClick(window->DBGrid1, Qt::Key_Down);
+                QTest::keyClick(window->DBGrid1, Qt::Key_Return);
+            } else {
+                const QRect second = window->DBGrid1->visualRect(window->DBGrid1->queryModel().index(1, 2));
+                QTest::mouseDClick(window->DBGrid1->viewport(), Qt::LeftButton, {}, second.center());
+            }
+        });
+        QVERIFY(closed);
+        QVERIFY(listHadFocus);
+        QVERIFY(messages.texts().isEmpty());
+        QCOMPARE(frmProcProd, nullptr);
+        QCOMPARE(frmSolicitacao->edtCodProd->text(), QStringLiteral("1"));
+        QCOMPARE(descriptionShown(), QStringLiteral("ÓLEO 5W30 SINTÉTICO"));
+        QVERIFY(frmSolicitacao->btnInserir->isEnabled());
+    }
+
+    void escClosesWithoutAPick()
+    {
+        const bool closed = searchFromTheRequestWindow([](TfrmProcProd *window) {
+            QTest::keyClicks(window->edtProduto, QStringLiteral("FILTRO"));
+            QTest::keyClick(window->edtProduto, Qt::Key_Down);
+            QTest::keyClick(window->DBGrid1, Qt::Key_Escape);
+        });
+        QVERIFY(closed);
+        QCOMPARE(frmSolicitacao->edtCodProd->text(), QStringLiteral("999"));
+        QVERIFY(!frmSolicitacao->btnInserir->isEnabled());
+    }
+
+    void pickWithoutRows_data()
+    {
+        QTest::addColumn<QString>("text"); // empty: no search runs
+        QTest::addColumn<bool>("byEnter");
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("before any search, Enter") << "" << true << false << "999";
+        QTest::newRow("before any search, double click") << "" << false << false << "999";
+        QTest::newRow("empty result, Enter") << "ZZZ" << true << true << "";
+        QTest::newRow("empty result, double click") << "ZZZ" << false << true << "";
+    }
+
+    void pickWithoutRows()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, byEnter);
+        QFETCH(bool, closes);
+        QFETCH(QString, code);
+        ScriptedMessages messages;
+        const bool closed = searchFromTheRequestWindow([&](TfrmProcProd *window) {
+            QTest::keyClicks(window->edtProduto, text);
+            if (byEnter)
+                QTest::keyClick(window->DBGrid1, Qt::Key_Return);
+            else
+                QTest::mouseDClick(window->DBGrid1->viewport(), Qt::LeftButton, {}, QPoint(30, 10));
+        });
+        QCOMPARE(closed, closes);
+        QVERIFY(messages.texts().isEmpty());
+        QCOMPARE(frmSolicitacao->edtCodProd->text(), code);
+        // An empty code looks up code 0, which no product has.
+        QVERIFY(frmSolicitacao->qryProcuraItens.text().endsWith(QStringLiteral("codprod=") + SoNumeros(code)));
+        QVERIFY(!frmSolicitacao->btnInserir->isEnabled());
+    }
+};
+
+MECAVANT_TEST_MAIN(ProcProdTest)
+#include "tst_ProcProd.moc"
