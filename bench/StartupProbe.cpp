@@ -84,7 +84,6 @@ int memoryProgram(int argc, char *argv[])
 {
     Application app(argc, argv);
     auto *board = new TfrmPincipal;
-    frmPincipal = board;
     Sessao.CODUSUARIO = QStringLiteral("1");
     board->Edit1Change();
     board->showMaximized();

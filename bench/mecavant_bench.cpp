@@ -14,6 +14,7 @@
 #include "requests/WholeNumberEdit.h"
 #include "ui/Application.h"
 #include "ui/DBGrid.h"
+#include "ui/Messages.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -92,13 +93,16 @@ int runBenchmark(int argc, char *argv[])
     const ConnectionSettings settings = ConnectionSettings::fromEnvironment();
     RawClient raw(QStringLiteral("127.0.0.1"), settings.port, settings.database, settings.user, settings.password);
 
+    // A message box would wait for a person that is not there.
+    Messages::setResponder([](const Messages::Message &message) -> bool {
+        qFatal("unexpected message: %s", qPrintable(message.text));
+    });
+
+    auto *board = new TfrmPincipal;
     Sessao.USUARIO = QStringLiteral("BENCH");
     Sessao.CODUSUARIO = QStringLiteral("1");
     Sessao.CODBOX = QStringLiteral("1");
     Sessao.NOME_BOX = QStringLiteral("BOX 01");
-
-    auto *board = new TfrmPincipal;
-    frmPincipal = board;
     board->showMaximized();
     board->Edit1Change(); // connects, and brings the schema up to date, before anything is timed
     board->tmBuscaServicos.stop();

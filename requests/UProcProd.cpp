@@ -55,8 +55,9 @@ TfrmProcProd::TfrmProcProd(QWidget *owner)
 
     CheckBox1 = new QCheckBox(QStringLiteral("SOMENTE COM ESTOQUE"), Panel1);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    CheckBox1->setFont(tahoma(true));
-    CheckBox1->setGeometry(216, 1, 145, 17);
+    CheckBox1->setFont(tahoma(false));
+    // Wider than designed only when the font standing in for Tahoma needs it.
+    CheckBox1->setGeometry(216, 1, qMax(145, CheckBox1->sizeHint().width()), 17);
 
     caption(QStringLiteral("TIPO DE PRODUTO"), 383, 4, Panel1);
     ComboBox1 = new QComboBox(Panel1);
@@ -125,8 +126,8 @@ void TfrmProcProd::edtProdutoChange()
 
     // Quoted as a whole, so that an apostrophe is searched for like any other
     // character; "%" and "_" stay the database's wildcards.
-    const QString texto = frmPincipal->UniConnection1.quoted(
-        QStringLiteral("%") + edtProduto->text() + QStringLiteral("%"));
+    const QString texto
+        = frmPincipal->UniConnection1.quoted(QStringLiteral("%") + edtProduto->text() + QStringLiteral("%"));
 
     qryProd.close();
     qryProd.clear();

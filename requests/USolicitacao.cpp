@@ -49,8 +49,8 @@ QLabel *caption(const QString &text, int x, int y, QWidget *parent, bool bold = 
     return label;
 }
 
-DBLabel *valuePlace(DataSource &source, const QString &field, const QString &name, QRect place, QWidget *parent,
-    bool bold = false)
+DBLabel *valuePlace(
+    DataSource &source, const QString &field, const QString &name, QRect place, QWidget *parent, bool bold = false)
 {
     auto *label = new DBLabel(source, field, name, parent);
     label->setFont(tahoma(8, bold));
@@ -100,11 +100,11 @@ TfrmSolicitacao::TfrmSolicitacao(QWidget *owner)
         QStringLiteral("vlcustooperacional"), QStringLiteral("percdebicms"), QStringLiteral("vldebicms"),
         QStringLiteral("vlcomissao"), QStringLiteral("codfunc"), QStringLiteral("vlfixComissao"),
         QStringLiteral("codsecao") });
-    qryLista.setDeclaredFields({ QStringLiteral("codsolicitacao"), QStringLiteral("dtsolicitacao"),
-        QStringLiteral("hrsolicitacao"), QStringLiteral("codusur"), QStringLiteral("usuario"),
-        QStringLiteral("codprod"), QStringLiteral("qt"), QStringLiteral("status"), QStringLiteral("codusurApv"),
-        QStringLiteral("usuarioApv"), QStringLiteral("dtApv"), QStringLiteral("hrApv"), QStringLiteral("descricao"),
-        QStringLiteral("und") });
+    qryLista.setDeclaredFields(
+        { QStringLiteral("codsolicitacao"), QStringLiteral("dtsolicitacao"), QStringLiteral("hrsolicitacao"),
+            QStringLiteral("codusur"), QStringLiteral("usuario"), QStringLiteral("codprod"), QStringLiteral("qt"),
+            QStringLiteral("status"), QStringLiteral("codusurApv"), QStringLiteral("usuarioApv"),
+            QStringLiteral("dtApv"), QStringLiteral("hrApv"), QStringLiteral("descricao"), QStringLiteral("und") });
 
     createHeader();
     createProductPanel();
@@ -206,7 +206,7 @@ void TfrmSolicitacao::createList()
             { QStringLiteral("und"), QStringLiteral("UND"), 0, {}, text, 5 },
             { QStringLiteral("qt"), QStringLiteral("QTDE."), 0, {}, number, 10 },
             // One character wide; the title sets the width.
-            { QStringLiteral("status"), QStringLiteral("STATUS"), 0, {}, text, 6 },
+            { QStringLiteral("status"), QStringLiteral("STATUS"), 0, {}, text, 7 },
             { QStringLiteral("usuarioApv"), QStringLiteral("APROVADO POR"), 133 },
             { QStringLiteral("dtApv"), QStringLiteral("DT.APROV"), 74 },
             { QStringLiteral("hrApv"), QStringLiteral("HR.APROV."), 76 },

@@ -60,7 +60,12 @@ void Query::refresh()
 void Query::run(bool forResult)
 {
     close();
+    // Connecting runs the after-connect step, which may write its own
+    // statements into this very query (the board's scratch query does the
+    // schema upkeep): the statement the caller wrote is kept aside.
+    const QStringList written = lines_;
     connection_.ensureConnected();
+    lines_ = written;
 
     QSqlQuery query(connection_.database());
     query.setForwardOnly(!forResult);

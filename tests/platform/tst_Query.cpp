@@ -52,6 +52,23 @@ private Q_SLOTS:
         QCOMPARE(steps.size(), 2);
     }
 
+    void afterConnectStepMayUseTheQueryThatConnects()
+    {
+        Connection fresh(ConnectionSettings::fromEnvironment());
+        fresh.setBeforeConnect([&] { fresh.setServer(QStringLiteral("127.0.0.1")); });
+        Query scratch(fresh, QStringLiteral("qryEu"));
+        fresh.setAfterConnect([&] {
+            scratch.close();
+            scratch.clear();
+            scratch.add(QStringLiteral("select 'upkeep' as origem"));
+            scratch.execute();
+        });
+        scratch.add(QStringLiteral("select 'caller' as origem"));
+        scratch.open();
+        QCOMPARE(scratch.fieldByName(QStringLiteral("origem")), QStringLiteral("caller"));
+        QCOMPARE(scratch.text(), QStringLiteral("select 'caller' as origem"));
+    }
+
     void failedAttemptStaysClosedAndTheNextOneTriesAgain()
     {
         Connection fresh(ConnectionSettings::fromEnvironment());

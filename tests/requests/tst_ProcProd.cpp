@@ -98,10 +98,7 @@ private Q_SLOTS:
         board->tmBuscaServicos.stop(); // as while the job window is open
     }
 
-    void init()
-    {
-        search = std::make_unique<TfrmProcProd>(board.get());
-    }
+    void init() { search = std::make_unique<TfrmProcProd>(board.get()); }
 
     void cleanup()
     {
@@ -136,18 +133,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("type"); // an item, or text typed into the list
         QTest::addColumn<bool>("inStock");
         QTest::addColumn<QStringList>("codes");
-        QTest::newRow("all types") << "ÓLEO" << "TODOS" << false << QStringList { "4", "1", "2", "3" };
-        QTest::newRow("products") << "ÓLEO" << "PRODUTOS" << false << QStringList { "4", "1", "2" };
-        QTest::newRow("products in stock") << "ÓLEO" << "PRODUTOS" << true << QStringList { "4", "1" };
-        QTest::newRow("services") << "ÓLEO" << "SERVIÇOS" << false << QStringList { "3" };
-        QTest::newRow("typed type: no filter") << "ÓLEO" << "PROD" << false << QStringList { "4", "1", "2", "3" };
-        QTest::newRow("bar code") << "000000028" << "TODOS" << false << QStringList { "4" };
-        QTest::newRow("reference") << "OL5W4" << "TODOS" << false << QStringList { "2" };
-        QTest::newRow("maker's code") << "12342" << "TODOS" << false << QStringList { "9" };
-        QTest::newRow("underscore wildcard") << "5W_0" << "TODOS" << false << QStringList { "1", "2" };
-        QTest::newRow("percent wildcard") << "ÓLEO%MINERAL" << "TODOS" << false << QStringList { "2" };
-        QTest::newRow("apostrophe") << "D'ÁGUA" << "TODOS" << false << QStringList { "6" };
-        QTest::newRow("nothing found") << "ZZZ" << "TODOS" << false << QStringList {};
+        QTest::newRow("all types") << "ÓLEO"
+                                   << "TODOS" << false << QStringList { "4", "1", "2", "3" };
+        QTest::newRow("products") << "ÓLEO"
+                                  << "PRODUTOS" << false << QStringList { "4", "1", "2" };
+        QTest::newRow("products in stock") << "ÓLEO"
+                                           << "PRODUTOS" << true << QStringList { "4", "1" };
+        QTest::newRow("services") << "ÓLEO"
+                                  << "SERVIÇOS" << false << QStringList { "3" };
+        QTest::newRow("typed type: no filter") << "ÓLEO"
+                                               << "PROD" << false << QStringList { "4", "1", "2", "3" };
+        QTest::newRow("bar code") << "000000028"
+                                  << "TODOS" << false << QStringList { "4" };
+        QTest::newRow("reference") << "OL5W4"
+                                   << "TODOS" << false << QStringList { "2" };
+        QTest::newRow("maker's code") << "12342"
+                                      << "TODOS" << false << QStringList { "9" };
+        QTest::newRow("underscore wildcard") << "5W_0"
+                                             << "TODOS" << false << QStringList { "1", "2" };
+        QTest::newRow("percent wildcard") << "ÓLEO%MINERAL"
+                                          << "TODOS" << false << QStringList { "2" };
+        QTest::newRow("apostrophe") << "D'ÁGUA"
+                                    << "TODOS" << false << QStringList { "6" };
+        QTest::newRow("nothing found") << "ZZZ"
+                                       << "TODOS" << false << QStringList {};
     }
 
     void searchFilters()

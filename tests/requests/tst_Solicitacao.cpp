@@ -96,8 +96,9 @@ class SolicitacaoTest : public QObject
 
     int requestCount(const QString &code = {})
     {
-        return db->scalar(QStringLiteral("select count(*) from solicitacaoitens")
-                              + (code.isEmpty() ? QString() : QStringLiteral(" where codsolicitacao=") + code))
+        return db
+            ->scalar(QStringLiteral("select count(*) from solicitacaoitens")
+                + (code.isEmpty() ? QString() : QStringLiteral(" where codsolicitacao=") + code))
             .toInt();
     }
 
@@ -108,10 +109,12 @@ private Q_SLOTS:
         db->execScript(QStringLiteral(
             "INSERT INTO cadcliente (codcli, cliente) VALUES (1, 'MARIA APARECIDA DOS SANTOS');\n"
             "INSERT INTO pedido (numped, codcli, dtpedido, status, tipopedido, tipoos, marca, modelo, placa, cor, ano, "
-            "Sequencia) VALUES (5001, 1, current_date, 'A', 'N', 'S', 'VW', 'GOL 1.0 G5', 'ABC1D23', 'PRATA', 2015, 1);\n"
+            "Sequencia) VALUES (5001, 1, current_date, 'A', 'N', 'S', 'VW', 'GOL 1.0 G5', 'ABC1D23', 'PRATA', 2015, "
+            "1);\n"
             "INSERT INTO problemaitens (codproblema, numped, descricao) VALUES (71, 5001, 'BARULHO NA SUSPENSÃO'),"
             " (72, 5001, 'FAROL QUEIMADO');\n"
-            "INSERT INTO cadprod (codprod, descricao, und, qtestoque, punit) VALUES (5, 'FILTRO DE ÓLEO', 'UN', 12, 32.5),"
+            "INSERT INTO cadprod (codprod, descricao, und, qtestoque, punit) VALUES (5, 'FILTRO DE ÓLEO', 'UN', 12, "
+            "32.5),"
             " (123, 'PASTILHA DE FREIO', 'JG', 2.5, 1234.56);\n"));
 
         Sessao.CODUSUARIO = QStringLiteral("7");
@@ -123,7 +126,8 @@ private Q_SLOTS:
         QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join(QLatin1Char('\n'))));
         board->tmBuscaServicos.stop(); // as while the job window is open
         Query &problems = board->qryDefeito;
-        for (problems.first(); !problems.eof() && problems.fieldByName(QStringLiteral("codproblema")) != QLatin1String("71");)
+        for (problems.first();
+             !problems.eof() && problems.fieldByName(QStringLiteral("codproblema")) != QLatin1String("71");)
             problems.next();
         QCOMPARE(problems.fieldByName(QStringLiteral("codproblema")), QStringLiteral("71"));
     }
@@ -187,11 +191,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("found"); // codprod, empty: none
         QTest::addColumn<QString>("description");
         QTest::addColumn<QString>("stock");
-        QTest::newRow("a code") << "5" << "5" << "FILTRO DE ÓLEO" << "12";
-        QTest::newRow("minus sign dropped") << "-123" << "123" << "PASTILHA DE FREIO" << "2,5";
-        QTest::newRow("other characters dropped") << "1a2.3" << "123" << "PASTILHA DE FREIO" << "2,5";
-        QTest::newRow("empty is code 0") << "" << "0" << "SERVIÇO SEM CÓDIGO" << "0";
-        QTest::newRow("no such product") << "999" << "" << "" << "";
+        QTest::newRow("a code") << "5"
+                                << "5"
+                                << "FILTRO DE ÓLEO"
+                                << "12";
+        QTest::newRow("minus sign dropped") << "-123"
+                                            << "123"
+                                            << "PASTILHA DE FREIO"
+                                            << "2,5";
+        QTest::newRow("other characters dropped") << "1a2.3"
+                                                  << "123"
+                                                  << "PASTILHA DE FREIO"
+                                                  << "2,5";
+        QTest::newRow("empty is code 0") << ""
+                                         << "0"
+                                         << "SERVIÇO SEM CÓDIGO"
+                                         << "0";
+        QTest::newRow("no such product") << "999"
+                                         << ""
+                                         << ""
+                                         << "";
     }
 
     void lookupFindsTheCodeDigits()
@@ -201,8 +220,10 @@ private Q_SLOTS:
         QFETCH(QString, description);
         QFETCH(QString, stock);
         db->exec(QStringLiteral("SET SESSION sql_mode = CONCAT(@@sql_mode, ',NO_AUTO_VALUE_ON_ZERO')"));
-        db->exec(QStringLiteral("INSERT INTO cadprod (codprod, descricao, qtestoque) VALUES (0, 'SERVIÇO SEM CÓDIGO', 0)"));
-        const auto removeCodeZero = qScopeGuard([this] { db->exec(QStringLiteral("DELETE FROM cadprod WHERE codprod=0")); });
+        db->exec(
+            QStringLiteral("INSERT INTO cadprod (codprod, descricao, qtestoque) VALUES (0, 'SERVIÇO SEM CÓDIGO', 0)"));
+        const auto removeCodeZero
+            = qScopeGuard([this] { db->exec(QStringLiteral("DELETE FROM cadprod WHERE codprod=0")); });
         ScriptedMessages messages;
         TfrmSolicitacao *window = openWindow();
 
@@ -326,20 +347,20 @@ private Q_SLOTS:
         window->btnInserir->click();
 
         QVERIFY(messages.texts().isEmpty());
-        const QList<QStringList> rows = db->rows(QStringLiteral(
-            "select dtsolicitacao = current_date,"
-            " timestampdiff(second, timestamp(dtsolicitacao, hrsolicitacao), now()) between 0 and 60,"
-            " codusur, usuario, codprod, qt, ptabela, status, numped, codproblema, codbox"
-            " from solicitacaoitens where codsolicitacao > 5"));
+        const QList<QStringList> rows = db->rows(
+            QStringLiteral("select dtsolicitacao = current_date,"
+                           " timestampdiff(second, timestamp(dtsolicitacao, hrsolicitacao), now()) between 0 and 60,"
+                           " codusur, usuario, codprod, qt, ptabela, status, numped, codproblema, codbox"
+                           " from solicitacaoitens where codsolicitacao > 5"));
         QCOMPARE(rows,
-            (QList<QStringList> {
-                { "1", "1", "7", "D'ÁVILA", "123", "1234", "1234.56", "P", "5001", "71", "3" } }));
+            (QList<QStringList> { { "1", "1", "7", "D'ÁVILA", "123", "1234", "1234.56", "P", "5001", "71", "3" } }));
 
         // The fields are ready for the next code and the new request leads the list.
         QCOMPARE(window->edtCodProd->text(), QStringLiteral("0"));
         QCOMPARE(window->edtQTDE->text(), QStringLiteral("1"));
         QVERIFY(!window->btnInserir->isEnabled());
-        QCOMPARE(listedCodes().first(), db->scalar(QStringLiteral("select max(codsolicitacao) from solicitacaoitens")).toString());
+        QCOMPARE(listedCodes().first(),
+            db->scalar(QStringLiteral("select max(codsolicitacao) from solicitacaoitens")).toString());
         const QueryModel &list = window->DBGrid1->queryModel();
         QCOMPARE(list.fieldText(0, QStringLiteral("usuario")), QStringLiteral("D'ÁVILA"));
         QCOMPARE(list.fieldText(0, QStringLiteral("status")), QStringLiteral("P"));
@@ -351,13 +372,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("quantity");
         QTest::addColumn<QString>("written"); // empty: refused
-        QTest::newRow("typed") << "3" << "3";
-        QTest::newRow("grouped for display") << "1.234" << "1234";
-        QTest::newRow("negative in parentheses") << "(5)" << "-5";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("a sign alone") << "-" << "";
-        QTest::newRow("decimal comma") << "12,5" << "";
-        QTest::newRow("unclosed parenthesis") << "(5" << "";
+        QTest::newRow("typed") << "3"
+                               << "3";
+        QTest::newRow("grouped for display") << "1.234"
+                                             << "1234";
+        QTest::newRow("negative in parentheses") << "(5)"
+                                                 << "-5";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("a sign alone") << "-"
+                                      << "";
+        QTest::newRow("decimal comma") << "12,5"
+                                       << "";
+        QTest::newRow("unclosed parenthesis") << "(5"
+                                              << "";
     }
 
     void quantityGoesInAsAPlainNumber()
@@ -388,10 +416,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("thousands grouped") << "1234" << "1.234";
-        QTest::newRow("millions grouped") << "1000000" << "1.000.000";
-        QTest::newRow("negative in parentheses") << "-5" << "(5)";
-        QTest::newRow("only whole-number characters taken") << "2a,5" << "25";
+        QTest::newRow("thousands grouped") << "1234"
+                                           << "1.234";
+        QTest::newRow("millions grouped") << "1000000"
+                                          << "1.000.000";
+        QTest::newRow("negative in parentheses") << "-5"
+                                                 << "(5)";
+        QTest::newRow("only whole-number characters taken") << "2a,5"
+                                                            << "25";
     }
 
     void quantityShowsItsDisplayFormat()
@@ -452,15 +484,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("how");
         QTest::addColumn<int>("modifiers");
         QTest::addColumn<bool>("withdrawn");
-        QTest::newRow("pending, EXCLUIR") << "3" << "menu" << 0 << true;
-        QTest::newRow("pending, Delete") << "3" << "key" << int(Qt::NoModifier) << true;
-        QTest::newRow("pending, Ctrl+Delete") << "3" << "key" << int(Qt::ControlModifier) << true;
-        QTest::newRow("pending, Shift+Alt+Delete") << "3" << "key" << int(Qt::ShiftModifier | Qt::AltModifier) << true;
-        QTest::newRow("approved, EXCLUIR") << "1" << "menu" << 0 << false;
-        QTest::newRow("refused, Delete") << "2" << "key" << int(Qt::NoModifier) << false;
-        QTest::newRow("no status, Ctrl+Delete") << "4" << "key" << int(Qt::ControlModifier) << false;
-        QTest::newRow("empty list, EXCLUIR") << "" << "menu" << 0 << false;
-        QTest::newRow("empty list, Delete") << "" << "key" << int(Qt::NoModifier) << false;
+        QTest::newRow("pending, EXCLUIR") << "3"
+                                          << "menu" << 0 << true;
+        QTest::newRow("pending, Delete") << "3"
+                                         << "key" << int(Qt::NoModifier) << true;
+        QTest::newRow("pending, Ctrl+Delete") << "3"
+                                              << "key" << int(Qt::ControlModifier) << true;
+        QTest::newRow("pending, Shift+Alt+Delete") << "3"
+                                                   << "key" << int(Qt::ShiftModifier | Qt::AltModifier) << true;
+        QTest::newRow("approved, EXCLUIR") << "1"
+                                           << "menu" << 0 << false;
+        QTest::newRow("refused, Delete") << "2"
+                                         << "key" << int(Qt::NoModifier) << false;
+        QTest::newRow("no status, Ctrl+Delete") << "4"
+                                                << "key" << int(Qt::ControlModifier) << false;
+        QTest::newRow("empty list, EXCLUIR") << ""
+                                             << "menu" << 0 << false;
+        QTest::newRow("empty list, Delete") << ""
+                                            << "key" << int(Qt::NoModifier) << false;
     }
 
     void withdraw()
