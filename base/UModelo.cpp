@@ -1,8 +1,8 @@
 #include "base/UModelo.h"
 
 #include "base/HintSettings.h"
-#include "base/MaskEdit.h"
-#include "base/NumericEdit.h"
+#include "ui/MaskEdit.h"
+#include "ui/NumericEdit.h"
 #include "board/UPrincipal.h"
 #include "login/LoginState.h"
 #include "shell/TextHelpers.h"

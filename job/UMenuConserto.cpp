@@ -4,7 +4,7 @@
 
 #include "board/UPrincipal.h"
 #include "data/FieldText.h"
-#include "job/WriteTransaction.h"
+#include "data/WriteTransaction.h"
 #include "login/LoginState.h"
 #include "ui/GlowButton.h"
 #include "ui/Messages.h"

@@ -1,9 +1,9 @@
 #include "requests/UProcProd.h"
 
-#include "base/MaskEdit.h"
+#include "ui/MaskEdit.h"
 #include "board/UPrincipal.h"
 #include "requests/USolicitacao.h"
-#include "requests/WholeNumberEdit.h"
+#include "ui/WholeNumberEdit.h"
 #include "ui/Application.h"
 #include "ui/DBGrid.h"
 #include "ui/GlowButton.h"

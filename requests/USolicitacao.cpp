@@ -4,7 +4,7 @@
 #include "data/DatabaseError.h"
 #include "login/LoginState.h"
 #include "requests/UProcProd.h"
-#include "requests/WholeNumberEdit.h"
+#include "ui/WholeNumberEdit.h"
 #include "ui/Application.h"
 #include "ui/DBGrid.h"
 #include "ui/DBLabel.h"

@@ -1,11 +1,16 @@
-// Renders the login dialog and the service board of the real program to PNG
-// files: the login with a name and a masked password typed in, then the board
-// after that login. It talks to the database that sys.txt beside it and the
+// Renders the windows of the real program to PNG files: the login with a name
+// and a masked password typed in, the board after that login, then for order
+// 1001 (or the first listed) the job window of its first open problem, the
+// request window and the product search with a word typed in. It talks to the database that sys.txt beside it and the
 // MECAVANT_DB_* settings name (scripts/screenshots starts the demo one).
 //
 // usage: mecavant_screens OUTPUT_FOLDER [NAME PASSWORD]
 
 #include "board/UPrincipal.h"
+#include "job/UMenu.h"
+#include "requests/UProcProd.h"
+#include "requests/USolicitacao.h"
+#include "ui/MaskEdit.h"
 #include "login/LoginState.h"
 #include "login/frmLogin.h"
 #include "ui/Application.h"
@@ -80,5 +85,34 @@ int main(int argc, char *argv[])
 
     board->show();
     board->Timer2Timer();
-    return save(board.get(), folder.filePath(QStringLiteral("board.png"))) ? 0 : 1;
+    if (!save(board.get(), folder.filePath(QStringLiteral("board.png"))))
+        return 1;
+
+    for (board->qryOS.first(); !board->qryOS.eof(); board->qryOS.next()) {
+        if (board->qryOS.fieldByName(QStringLiteral("numped")) == QLatin1String("1001"))
+            break;
+    }
+    if (board->qryOS.eof())
+        board->qryOS.first();
+    board->tmBuscaServicos.stop();
+    auto *job = new TfrmMenu(board.get());
+    frmMenu = job;
+    job->show();
+    if (!save(job, folder.filePath(QStringLiteral("job.png"))))
+        return 1;
+    auto *request = new TfrmSolicitacao(job);
+    frmSolicitacao = request;
+    request->show();
+    if (!save(request, folder.filePath(QStringLiteral("request.png"))))
+        return 1;
+    auto *search = new TfrmProcProd(request);
+    frmProcProd = search;
+    search->show();
+    search->edtProduto->setText(QStringLiteral("FILTRO"));
+    const bool saved = save(search, folder.filePath(QStringLiteral("search.png")));
+    frmProcProd = nullptr;
+    frmSolicitacao = nullptr;
+    frmMenu = nullptr;
+    delete job;
+    return saved && !messageShown ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 #include "ui/Messages.h"
 
 #include <QDialog>
+#include <QFont>
 
 namespace
 {
@@ -15,6 +16,9 @@ Application::Application(int &argc, char **argv)
 {
     setApplicationName(QStringLiteral("Mecavant"));
     setApplicationDisplayName(QStringLiteral("Mecavant"));
+    // The windows are laid out in pixels for Tahoma; where it is missing, a
+    // face of about its width keeps captions clear of their values.
+    QFont::insertSubstitutions(QStringLiteral("Tahoma"), {QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)

@@ -57,15 +57,23 @@ void GlowButton::paintEvent(QPaintEvent *)
     painter.drawRoundedRect(frame, 4, 4);
 
     const QIcon &picture = hovered_ && isEnabled() && !hoverPicture_.isNull() ? hoverPicture_ : picture_;
-    const int textHeight = fontMetrics().height() * (text().contains(QLatin1Char(' ')) && width() < 120 ? 2 : 1);
-    QRect textRect = rect().adjusted(3, 0, -3, -3);
-    if (!picture.isNull()) {
+    const QIcon::Mode mode = isEnabled() ? QIcon::Normal : QIcon::Disabled;
+    QRect textRect = rect().adjusted(3, 2, -3, -3);
+    int alignment = Qt::AlignCenter | Qt::TextWordWrap;
+    if (!picture.isNull() && height() >= 60) {
+        // A tall button: the picture above the caption.
+        const int textHeight = fontMetrics().height() * 2;
         const int side = qMax(0, qMin(height() - textHeight - 8, width() - 8));
         const QRect pictureRect((width() - side) / 2, 3, side, side);
-        picture.paint(&painter, pictureRect, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
+        picture.paint(&painter, pictureRect, Qt::AlignCenter, mode);
         textRect.setTop(pictureRect.bottom() + 1);
+        alignment = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
+    } else if (!picture.isNull()) {
+        // A low one: the picture left of the caption.
+        const int side = qMax(0, height() - 10);
+        picture.paint(&painter, QRect(5, (height() - side) / 2, side, side), Qt::AlignCenter, mode);
+        textRect.setLeft(side + 8);
     }
     painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-    painter.drawText(
-        textRect, Qt::AlignHCenter | (picture.isNull() ? Qt::AlignVCenter : Qt::AlignTop) | Qt::TextWordWrap, text());
+    painter.drawText(textRect, alignment, text());
 }

@@ -3,8 +3,8 @@
 #include <QAbstractButton>
 #include <QIcon>
 
-// A large flat button with a picture above its caption and a second picture
-// while the mouse is over it. Its caption is what assistive technology reads.
+// A flat button with a picture above its caption (beside it on a low button)
+// and a second picture while the mouse is over it. Its caption is what assistive technology reads.
 class GlowButton : public QAbstractButton
 {
     Q_OBJECT

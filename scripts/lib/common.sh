@@ -11,7 +11,7 @@ MECAVANT_PACKAGES=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-mysql libgl-dev libmariadb-dev
   mariadb-server mariadb-client
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-liberation2
 )
 
 # The server binary lives in /usr/sbin, which is not on every user's PATH.

@@ -6,7 +6,7 @@
 #include "login/LoginState.h"
 #include "requests/UProcProd.h"
 #include "requests/USolicitacao.h"
-#include "requests/WholeNumberEdit.h"
+#include "ui/WholeNumberEdit.h"
 #include "ui/DBGrid.h"
 #include "ui/GlowButton.h"
 #include "ui/ModalOpener.h"

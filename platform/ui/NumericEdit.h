@@ -3,9 +3,8 @@
 #include <QLineEdit>
 
 // A numeric entry field: a value is shown in the field's display format
-// (",0;(,0)", "0", "##,##0.00" …) and typed text is read as a number of the
-// user's locale. It is not a plain edit field: the base window's focus
-// colouring leaves it alone.
+// (",0;(,0)", "0", "##,##0.00" …). It is not a plain edit field: the base
+// window's focus colouring leaves it alone.
 class NumericEdit : public QLineEdit
 {
     Q_OBJECT
@@ -17,9 +16,6 @@ public:
 
     // Shows the value in the display format.
     void setValue(double value);
-    // The text as a number: locale digits and grouping, a leading minus or
-    // surrounding parentheses for negatives; 0 when the text is no number.
-    double value() const;
 
 private:
     QString displayFormat_ = QStringLiteral("0");

@@ -1,4 +1,4 @@
-#include "job/WriteTransaction.h"
+#include "data/WriteTransaction.h"
 
 #include "data/Connection.h"
 #include "data/DatabaseError.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/NumericEdit.h"
+#include "ui/NumericEdit.h"
 
 #include <optional>
 

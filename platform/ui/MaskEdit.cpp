@@ -1,4 +1,4 @@
-#include "base/MaskEdit.h"
+#include "ui/MaskEdit.h"
 
 #include <QValidator>
 

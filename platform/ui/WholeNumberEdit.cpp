@@ -1,4 +1,4 @@
-#include "requests/WholeNumberEdit.h"
+#include "ui/WholeNumberEdit.h"
 
 #include <QFocusEvent>
 #include <QLocale>

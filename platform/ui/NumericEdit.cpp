@@ -1,0 +1,15 @@
+#include "ui/NumericEdit.h"
+
+#include "data/FieldText.h"
+
+
+NumericEdit::NumericEdit(const QString &name, QWidget *parent)
+    : QLineEdit(parent)
+{
+    setObjectName(name);
+}
+
+void NumericEdit::setValue(double value)
+{
+    setText(formatNumber(value, displayFormat_));
+}
