@@ -1,15 +1,18 @@
 #include "base/UModelo.h"
 
 #include "base/HintSettings.h"
-#include "ui/MaskEdit.h"
-#include "ui/NumericEdit.h"
 #include "board/UPrincipal.h"
 #include "login/LoginState.h"
 #include "shell/TextHelpers.h"
+#include "ui/DBLabel.h"
 #include "ui/FocusChain.h"
+#include "ui/Fonts.h"
 #include "ui/GlowButton.h"
 #include "ui/KeyPreview.h"
+#include "ui/MaskEdit.h"
 #include "ui/Memo.h"
+#include "ui/NumericEdit.h"
+#include <QLabel>
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -218,6 +221,32 @@ void TfrmModelo::keyPressEvent(QKeyEvent *event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+QLabel *TfrmModelo::caption(const QString &text, int x, int y, QWidget *parent, bool bold)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFont(tahoma(8, bold));
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::WindowText, Qt::black);
+    label->setPalette(colours);
+    label->move(x, y);
+    label->adjustSize();
+    return label;
+}
+
+DBLabel *TfrmModelo::valuePlace(DataSource &source, const QString &field, const QString &name, QRect place,
+    QWidget *parent, Qt::Alignment alignment, bool bold)
+{
+    auto *label = new DBLabel(source, field, name, parent);
+    label->setFont(tahoma(8, bold));
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::WindowText, QColor(0, 0, 128));
+    label->setPalette(colours);
+    label->setAlignment(alignment | Qt::AlignVCenter);
+    place.setHeight(QFontMetrics(label->font()).height());
+    label->setGeometry(place);
+    return label;
 }
 
 QString TfrmModelo::SoNumeros(const QString &Texto)

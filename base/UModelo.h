@@ -7,6 +7,9 @@
 #include <QDialog>
 
 class GlowButton;
+class DBLabel;
+class DataSource;
+class QLabel;
 class QFrame;
 class QKeyEvent;
 
@@ -69,6 +72,13 @@ public:
 
     // Gives a button the picture of an index in both lists (normal, hover).
     void setImageIndex(GlowButton *button, int index) const;
+
+    // The derived windows' header conventions: captions in bold black Tahoma
+    // 8 pt, values of a data source in navy Tahoma 8 pt, placed in pixels (a
+    // value place's height follows its font).
+    static QLabel *caption(const QString &text, int x, int y, QWidget *parent, bool bold = true);
+    static DBLabel *valuePlace(DataSource &source, const QString &field, const QString &name, QRect place,
+        QWidget *parent, Qt::Alignment alignment = Qt::AlignLeft, bool bold = false);
 
     static QString SoNumeros(const QString &Texto);
     static QString TrocaVirgula(const QString &str);

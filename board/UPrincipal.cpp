@@ -1,4 +1,5 @@
 #include "board/UPrincipal.h"
+#include "ui/Fonts.h"
 
 #include "board/BoardPictures.h"
 #include "board/ConnectionSetup.h"
@@ -35,14 +36,6 @@ namespace
 constexpr int designWidth = 921;
 
 const QColor navy(0, 0, 128);
-
-QFont tahoma(int pixelSize, bool bold = false)
-{
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
 
 QLabel *label(const QString &caption, const QString &name, QWidget *parent, const QPoint &place)
 {
@@ -86,7 +79,7 @@ TfrmPincipal::TfrmPincipal(QWidget *parent)
     frmPincipal = this;
     setObjectName(QStringLiteral("frmPincipal"));
     setWindowTitle(QStringLiteral("Mecavant"));
-    setFont(tahoma(11));
+    setFont(tahomaPixels(11));
     resize(designWidth, 595);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -157,7 +150,7 @@ void TfrmPincipal::createHeader()
 
     Label14 = label(QStringLiteral("DIGITE A PLACA, CLIENTE, MARCA, MODELO, CHASSI:"), QStringLiteral("Label14"),
         Panel1, { 6, 59 });
-    Label14->setFont(tahoma(11, true));
+    Label14->setFont(tahomaPixels(11, true));
     Label14->adjustSize();
     Label14->hide();
     Edit1 = new QLineEdit(Panel1);
@@ -181,7 +174,7 @@ void TfrmPincipal::createHeader()
     // Where the bold font is wider than the designed one, a caption keeps
     // its end before the name it labels.
     for (QLabel *caption : { Label1, Label2 }) {
-        caption->setFont(tahoma(11, true));
+        caption->setFont(tahomaPixels(11, true));
         caption->adjustSize();
         caption->move(qMin(caption->x(), lblBox->x() - 4 - caption->width()), caption->y());
     }
@@ -253,7 +246,7 @@ void TfrmPincipal::createProblemGrid()
     DBCtrlGrid2->setAccessibleName(Panel3->text());
     DBCtrlGrid2->setRowCount(5);
     DBCtrlGrid2->setMemoColors(palette().color(QPalette::ToolTipBase), Qt::yellow);
-    DBCtrlGrid2->setMemoFont(tahoma(12));
+    DBCtrlGrid2->setMemoFont(tahomaPixels(12));
     connect(DBCtrlGrid2, &PanelGrid::dblClick, this, &TfrmPincipal::DBCtrlGrid2DblClick);
 
     auto *layout = new QVBoxLayout(Panel4);

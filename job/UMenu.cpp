@@ -1,4 +1,5 @@
 #include "job/UMenu.h"
+#include "ui/Fonts.h"
 
 #include "board/UPrincipal.h"
 #include "job/MenuPictures.h"
@@ -21,34 +22,6 @@ namespace
 
 const QColor yellow(255, 255, 0);
 const QColor white(255, 255, 255);
-
-QFont tahoma(int points, bool bold = false)
-{
-    QFont font(QStringLiteral("Tahoma"), points);
-    font.setBold(bold);
-    return font;
-}
-
-QLabel *caption(const QString &text, int x, int y, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setFont(tahoma(8, true));
-    label->setStyleSheet(QStringLiteral("color: black"));
-    label->move(x, y);
-    label->adjustSize();
-    return label;
-}
-
-DBLabel *value(const QString &field, const QString &name, int x, int y, int width, QWidget *parent,
-    Qt::Alignment alignment = Qt::AlignLeft)
-{
-    auto *label = new DBLabel(frmPincipal->dscOS, field, name, parent);
-    label->setFont(tahoma(8));
-    label->setStyleSheet(QStringLiteral("color: navy"));
-    label->setAlignment(alignment | Qt::AlignVCenter);
-    label->setGeometry(x, y, width, 13);
-    return label;
-}
 
 GlowButton *actionButton(const QString &text, const QString &name, MenuAction action, int x, QWidget *parent)
 {
@@ -139,28 +112,31 @@ void TfrmMenu::buildHeader(QWidget *upper)
     new MenuHeader(QRect(1, 1, 732, 109), 361, { 35, 71 }, upper);
 
     caption(QStringLiteral("PLACA"), 54, 5, upper);
-    value(QStringLiteral("placa"), QStringLiteral("lblPlaca"), 96, 5, 65, upper);
+    valuePlace(frmPincipal->dscOS, QStringLiteral("placa"), QStringLiteral("lblPlaca"), { 96, 5, 65, 0 }, upper);
     caption(QStringLiteral("CHASSI"), 48, 18, upper);
-    value(QStringLiteral("numped"), QStringLiteral("lblChassi"), 96, 18, 65, upper);
+    valuePlace(frmPincipal->dscOS, QStringLiteral("numped"), QStringLiteral("lblChassi"), { 96, 18, 65, 0 }, upper);
     caption(QStringLiteral("MODELO"), 199, 5, upper);
-    value(QStringLiteral("modelo"), QStringLiteral("lblModelo"), 249, 5, 106, upper);
+    valuePlace(frmPincipal->dscOS, QStringLiteral("modelo"), QStringLiteral("lblModelo"), { 249, 5, 106, 0 }, upper);
     caption(QStringLiteral("MARCA"), 204, 18, upper);
-    value(QStringLiteral("marca"), QStringLiteral("lblMarca"), 249, 18, 106, upper);
+    valuePlace(frmPincipal->dscOS, QStringLiteral("marca"), QStringLiteral("lblMarca"), { 249, 18, 106, 0 }, upper);
     caption(QStringLiteral("NÚMERO DA OS"), 48, 39, upper);
-    value(QStringLiteral("numped"), QStringLiteral("lblNumeroOS"), 67, 50, 65, upper, Qt::AlignRight);
+    valuePlace(frmPincipal->dscOS, QStringLiteral("numped"), QStringLiteral("lblNumeroOS"), { 67, 50, 65, 0 }, upper,
+        Qt::AlignRight);
     caption(QStringLiteral("CLIENTE"), 48, 72, upper);
-    value(QStringLiteral("cliente"), QStringLiteral("lblCliente"), 96, 72, 257, upper);
+    valuePlace(frmPincipal->dscOS, QStringLiteral("cliente"), QStringLiteral("lblCliente"), { 96, 72, 257, 0 }, upper);
     caption(QStringLiteral("ANO"), 465, 5, upper);
-    value(QStringLiteral("ano"), QStringLiteral("lblAno"), 494, 5, 65, upper);
+    valuePlace(frmPincipal->dscOS, QStringLiteral("ano"), QStringLiteral("lblAno"), { 494, 5, 65, 0 }, upper);
     caption(QStringLiteral("COR"), 616, 5, upper);
-    value(QStringLiteral("cor"), QStringLiteral("lblCor"), 645, 5, 65, upper);
+    valuePlace(frmPincipal->dscOS, QStringLiteral("cor"), QStringLiteral("lblCor"), { 645, 5, 65, 0 }, upper);
     caption(QStringLiteral("KILOMETRAGEM"), 399, 18, upper);
     caption(QStringLiteral("RESPONSÁVEL"), 562, 18, upper);
     caption(QStringLiteral("DT. ENTRADA"), 415, 37, upper);
-    value(QStringLiteral("dtpedido"), QStringLiteral("lblDtEntrada"), 493, 37, 65, upper);
+    valuePlace(
+        frmPincipal->dscOS, QStringLiteral("dtpedido"), QStringLiteral("lblDtEntrada"), { 493, 37, 65, 0 }, upper);
     caption(QStringLiteral("HR. ENTRADA"), 414, 53, upper);
     caption(QStringLiteral("DT. PREVISÃO"), 562, 37, upper);
-    value(QStringLiteral("dtprevisao"), QStringLiteral("lblDtPrevisao"), 645, 37, 65, upper);
+    valuePlace(
+        frmPincipal->dscOS, QStringLiteral("dtprevisao"), QStringLiteral("lblDtPrevisao"), { 645, 37, 65, 0 }, upper);
     caption(QStringLiteral("HR. PREVISÃO"), 561, 53, upper);
 }
 

@@ -1,4 +1,5 @@
 #include "login/frmLogin.h"
+#include "ui/Fonts.h"
 
 #include "board/UPrincipal.h"
 #include "data/DatabaseError.h"
@@ -22,14 +23,6 @@
 
 namespace
 {
-
-QFont tahoma(int pixelSize, bool bold = false)
-{
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
 
 QLabel *whiteLabel(const QString &caption, const QString &name, QWidget *parent, const QFont &font)
 {
@@ -64,24 +57,24 @@ TLogin::TLogin(QWidget *parent)
 {
     setObjectName(QStringLiteral("Login"));
     setWindowTitle(QStringLiteral("Quorvan - Sistema de Gerenciamento de Autorizada"));
-    setFont(tahoma(11));
+    setFont(tahomaPixels(11));
     setFixedSize(394, 171);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
 
-    Label1 = whiteLabel(QStringLiteral("Login do Sistema"), QStringLiteral("Label1"), this, tahoma(16, true));
+    Label1 = whiteLabel(QStringLiteral("Login do Sistema"), QStringLiteral("Label1"), this, tahomaPixels(16, true));
     Label1->setGeometry(191, 6, 176, 19);
     Label1->setAlignment(Qt::AlignCenter);
-    Label2 = whiteLabel(QStringLiteral("Mecavant"), QStringLiteral("Label2"), this, tahoma(15, true));
+    Label2 = whiteLabel(QStringLiteral("Mecavant"), QStringLiteral("Label2"), this, tahomaPixels(15, true));
     Label2->setGeometry(183, 25, 194, 19);
     Label2->setAlignment(Qt::AlignCenter);
-    Label3 = whiteLabel(QStringLiteral("Usuário:"), QStringLiteral("Label3"), this, tahoma(12));
+    Label3 = whiteLabel(QStringLiteral("Usuário:"), QStringLiteral("Label3"), this, tahomaPixels(12));
     Label3->move(191, 52);
-    Label4 = whiteLabel(QStringLiteral("Senha:"), QStringLiteral("Label4"), this, tahoma(12));
+    Label4 = whiteLabel(QStringLiteral("Senha:"), QStringLiteral("Label4"), this, tahomaPixels(12));
     Label4->move(191, 81);
-    Label5 = whiteLabel(QStringLiteral("Terminal de box da oficina"), QStringLiteral("Label5"), this, tahoma(10));
+    Label5 = whiteLabel(QStringLiteral("Terminal de box da oficina"), QStringLiteral("Label5"), this, tahomaPixels(10));
     Label5->move(225, 133);
-    Label6 = whiteLabel(QStringLiteral("Suporte: administrador"), QStringLiteral("Label6"), this, tahoma(10));
+    Label6 = whiteLabel(QStringLiteral("Suporte: administrador"), QStringLiteral("Label6"), this, tahomaPixels(10));
     Label6->move(225, 151);
     for (QLabel *label : { Label3, Label4, Label5, Label6 })
         label->adjustSize();
@@ -89,7 +82,7 @@ TLogin::TLogin(QWidget *parent)
     ValorNome = new QLineEdit(this);
     ValorNome->setObjectName(QStringLiteral("ValorNome"));
     ValorNome->setGeometry(242, 50, 125, 27);
-    ValorNome->setFont(tahoma(16, true));
+    ValorNome->setFont(tahomaPixels(16, true));
     ValorNome->setMaxLength(15);
     setCharCase(ValorNome, CharCase::Upper);
     // The hints travel with the fields for assistive technology; the dialog

@@ -1,13 +1,14 @@
 #include "requests/UProcProd.h"
+#include "ui/Fonts.h"
 
-#include "ui/MaskEdit.h"
 #include "board/UPrincipal.h"
 #include "requests/USolicitacao.h"
-#include "ui/WholeNumberEdit.h"
 #include "ui/Application.h"
 #include "ui/DBGrid.h"
 #include "ui/GlowButton.h"
 #include "ui/KeyPreview.h"
+#include "ui/MaskEdit.h"
+#include "ui/WholeNumberEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,21 +18,6 @@
 
 namespace
 {
-
-QFont tahoma(bool bold)
-{
-    QFont font(QStringLiteral("Tahoma"), 8);
-    font.setBold(bold);
-    return font;
-}
-
-void caption(const QString &text, int x, int y, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setFont(tahoma(true));
-    label->move(x, y);
-    label->adjustSize();
-}
 
 // The items of the type list, by index.
 enum TipoProduto { Produtos, Servicos, Todos };
@@ -50,19 +36,19 @@ TfrmProcProd::TfrmProcProd(QWidget *owner)
     caption(QStringLiteral("DIGITE A DESCRIÇÃO DO PRODUTO"), 5, 4, Panel1);
     edtProduto = new MaskEdit(QStringLiteral("edtProduto"), Panel1);
     edtProduto->setUpperCase(true);
-    edtProduto->setFont(tahoma(false));
+    edtProduto->setFont(tahoma(8));
     edtProduto->setGeometry(5, 18, 356, 21);
 
     CheckBox1 = new QCheckBox(QStringLiteral("SOMENTE COM ESTOQUE"), Panel1);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    CheckBox1->setFont(tahoma(false));
+    CheckBox1->setFont(tahoma(8));
     // Wider than designed only when the font standing in for Tahoma needs it.
     CheckBox1->setGeometry(216, 1, qMax(145, CheckBox1->sizeHint().width()), 17);
 
     caption(QStringLiteral("TIPO DE PRODUTO"), 383, 4, Panel1);
     ComboBox1 = new QComboBox(Panel1);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->setFont(tahoma(false));
+    ComboBox1->setFont(tahoma(8));
     ComboBox1->setEditable(true);
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
     ComboBox1->addItems({ QStringLiteral("PRODUTOS"), QStringLiteral("SERVIÇOS"), QStringLiteral("TODOS") });
@@ -83,7 +69,7 @@ TfrmProcProd::TfrmProcProd(QWidget *owner)
             { QStringLiteral("qtestoque"), QStringLiteral("ESTOQUE"), 82, {}, number },
         },
         QStringLiteral("DBGrid1"), Panel2);
-    DBGrid1->setFont(tahoma(false));
+    DBGrid1->setFont(tahoma(8));
     auto *layout = new QVBoxLayout(Panel2);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(DBGrid1);

@@ -1,10 +1,10 @@
 #include "requests/USolicitacao.h"
+#include "ui/Fonts.h"
 
 #include "board/UPrincipal.h"
 #include "data/DatabaseError.h"
 #include "login/LoginState.h"
 #include "requests/UProcProd.h"
-#include "ui/WholeNumberEdit.h"
 #include "ui/Application.h"
 #include "ui/DBGrid.h"
 #include "ui/DBLabel.h"
@@ -12,6 +12,7 @@
 #include "ui/KeyPreview.h"
 #include "ui/Messages.h"
 #include "ui/ModalOpener.h"
+#include "ui/WholeNumberEdit.h"
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -22,43 +23,6 @@
 
 namespace
 {
-
-const QColor navy(0, 0, 128);
-
-QFont tahoma(int points, bool bold = false)
-{
-    QFont font(QStringLiteral("Tahoma"), points);
-    font.setBold(bold);
-    return font;
-}
-
-void setTextColor(QWidget *control, const QColor &color)
-{
-    QPalette colours = control->palette();
-    colours.setColor(QPalette::WindowText, color);
-    control->setPalette(colours);
-}
-
-QLabel *caption(const QString &text, int x, int y, QWidget *parent, bool bold = true)
-{
-    auto *label = new QLabel(text, parent);
-    label->setFont(tahoma(8, bold));
-    setTextColor(label, Qt::black);
-    label->move(x, y);
-    label->adjustSize();
-    return label;
-}
-
-DBLabel *valuePlace(
-    DataSource &source, const QString &field, const QString &name, QRect place, QWidget *parent, bool bold = false)
-{
-    auto *label = new DBLabel(source, field, name, parent);
-    label->setFont(tahoma(8, bold));
-    setTextColor(label, navy);
-    place.setHeight(QFontMetrics(label->font()).height());
-    label->setGeometry(place);
-    return label;
-}
 
 void icon(const QString &name, QStyle::StandardPixmap picture, int x, int y, QWidget *parent)
 {
@@ -181,8 +145,8 @@ void TfrmSolicitacao::createProductPanel()
     btnInserir->setEnabled(false);
 
     caption(QStringLiteral("ITEM/SERVIÇO:"), 18, 46, Panel3, false);
-    valuePlace(
-        dscProcuraItens, QStringLiteral("descricao"), QStringLiteral("lblDescricao"), { 98, 46, 576, 0 }, Panel3, true);
+    valuePlace(dscProcuraItens, QStringLiteral("descricao"), QStringLiteral("lblDescricao"), { 98, 46, 576, 0 }, Panel3,
+        Qt::AlignLeft, true);
     caption(QStringLiteral("ESTOQUE:"), 43, 59, Panel3, false);
     valuePlace(dscProcuraItens, QStringLiteral("qtestoque"), QStringLiteral("lblEstoque"), { 98, 59, 86, 0 }, Panel3);
 
