@@ -1,31 +1,16 @@
 #include "base/HintSettings.h"
 
+#include "ui/HintPauseStyle.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QPalette>
 #include <QPointer>
-#include <QProxyStyle>
 #include <QToolTip>
 #include <QWidget>
 
 namespace
 {
-
-class HintPauseStyle : public QProxyStyle
-{
-public:
-    using QProxyStyle::QProxyStyle;
-
-    int pause = 0;
-
-    int styleHint(
-        StyleHint hint, const QStyleOption *option, const QWidget *widget, QStyleHintReturn *returnData) const override
-    {
-        if (hint == SH_ToolTip_WakeUpDelay)
-            return pause;
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-};
 
 class HintDuration : public QObject
 {
@@ -63,6 +48,8 @@ void setApplicationHints(const QColor &color, int pauseMs, int hidePauseMs)
     colours.setColor(QPalette::All, QPalette::ToolTipBase, color);
     QToolTip::setPalette(colours);
 
+    // The application object installs the style at start; only an application
+    // of another kind gets it here.
     auto *style = dynamic_cast<HintPauseStyle *>(QApplication::style());
     if (!style) {
         style = new HintPauseStyle(QApplication::style()->name());
@@ -70,7 +57,7 @@ void setApplicationHints(const QColor &color, int pauseMs, int hidePauseMs)
         // A new application style resets the tool-tip palette to the style's.
         QToolTip::setPalette(colours);
     }
-    style->pause = pauseMs;
+    style->setPause(pauseMs);
 
     if (!hintDuration()) {
         hintDuration() = new HintDuration(qApp);

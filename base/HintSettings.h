@@ -8,7 +8,7 @@
 //
 // Qt has no application-wide setting for either pause. The pause before a
 // hint shows is the style's tool-tip wake-up delay, so the application style
-// is wrapped once in a proxy that answers it. How long a hint stays is a
+// is a proxy that answers it (ui/HintPauseStyle.h). How long a hint stays is a
 // per-widget duration: a widget without one of its own is given this one when
 // its first hint is asked for. Hints that a control shows by itself (item
 // views showing a cell's hint) keep Qt's own duration.

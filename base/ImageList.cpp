@@ -1,8 +1,9 @@
 #include "base/ImageList.h"
 
+#include "ui/DrawnPicture.h"
+
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 
 namespace
 {
@@ -51,14 +52,11 @@ QIcon ImageList::picture(int index) const
 {
     if (index != Exit && index != Insert)
         return {};
-    QPixmap pixmap(side_, side_);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    if (index == Exit)
-        drawExit(painter, side_, hover_);
-    else
-        drawInsert(painter, side_, hover_);
-    painter.end();
-    return QIcon(pixmap);
+    const QString key = QStringLiteral("list/%1/%2/%3").arg(side_).arg(int(hover_)).arg(index);
+    return drawnPicture(key, side_, [index, side = side_, hover = hover_](QPainter &painter) {
+        if (index == Exit)
+            drawExit(painter, side, hover);
+        else
+            drawInsert(painter, side, hover);
+    });
 }

@@ -17,6 +17,7 @@
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScreen>
@@ -33,6 +34,21 @@ Connection &boardConnection()
 {
     Q_ASSERT_X(frmPincipal, "TfrmModelo", "the service board must exist before a secondary window");
     return frmPincipal->UniConnection1;
+}
+
+// A caption's size, measured once per text and font for the whole process:
+// the derived windows are built again at every opening with the same
+// captions, and a label lays its text out three times to find its size.
+QSize captionSize(QLabel *label)
+{
+    static QHash<QString, QSize> sizes;
+    const QString key = label->font().key() + QLatin1Char('\n') + label->text();
+    const auto known = sizes.constFind(key);
+    if (known != sizes.cend())
+        return *known;
+    label->adjustSize();
+    sizes.insert(key, label->size());
+    return label->size();
 }
 
 QFrame *newPanel(const QString &name, QWidget *parent)
@@ -231,7 +247,7 @@ QLabel *TfrmModelo::caption(const QString &text, int x, int y, QWidget *parent, 
     colours.setColor(QPalette::WindowText, Qt::black);
     label->setPalette(colours);
     label->move(x, y);
-    label->adjustSize();
+    label->resize(captionSize(label));
     return label;
 }
 

@@ -2,23 +2,23 @@
 // database and the server; see the README for what each figure means.
 #include "Measure.h"
 #include "RawClient.h"
-#include "StartupProbe.h"
 
-#include "ui/MaskEdit.h"
 #include "board/UPrincipal.h"
 #include "data/ConnectionSettings.h"
 #include "job/UMenu.h"
 #include "login/LoginState.h"
 #include "requests/UProcProd.h"
 #include "requests/USolicitacao.h"
-#include "ui/WholeNumberEdit.h"
 #include "ui/Application.h"
 #include "ui/DBGrid.h"
+#include "ui/MaskEdit.h"
 #include "ui/Messages.h"
+#include "ui/WholeNumberEdit.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QSignalBlocker>
+#include <QWindow>
 #include <cstdio>
 
 namespace
@@ -41,6 +41,19 @@ QStringList statementsOf(Connection &connection, const std::function<void()> &st
     return sent;
 }
 
+// A shown window paints only once the platform has exposed it; until then a
+// forced repaint draws nothing and a figure would leave the painting out.
+void waitUntilExposed(QWidget *window)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!(window->windowHandle() && window->windowHandle()->isExposed())) {
+        if (clock.elapsed() > 10000)
+            qFatal("the window %s was never exposed", qPrintable(window->objectName()));
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+}
+
 Pair measureWindows(RawClient &raw, Connection &connection, int repetitions, const std::function<void()> &prepare,
     const std::function<void()> &step)
 {
@@ -49,7 +62,9 @@ Pair measureWindows(RawClient &raw, Connection &connection, int repetitions, con
     return measurePair(repetitions, prepare, step, [&] { raw.runAll(statements); });
 }
 
-double medianOfProcesses(const QString &what, const QString &variant, int runs, bool timeToShown)
+// Median over runs of a child process: the time until it reports a shown
+// window, or the figure it prints.
+double medianOfProcesses(const QString &program, const QStringList &arguments, int runs, bool timeToShown)
 {
     QList<double> samples;
     for (int i = 0; i < runs; ++i) {
@@ -57,9 +72,9 @@ double medianOfProcesses(const QString &what, const QString &variant, int runs, 
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         QElapsedTimer clock;
         clock.start();
-        child.start(QCoreApplication::applicationFilePath(), { what, variant });
+        child.start(program, arguments);
         if (!child.waitForStarted(10000))
-            qFatal("cannot start %s %s", qPrintable(what), qPrintable(variant));
+            qFatal("cannot start %s %s", qPrintable(program), qPrintable(arguments.join(QLatin1Char(' '))));
         QByteArray output;
         while (!output.contains('\n') && child.waitForReadyRead(30000))
             output += child.readAllStandardOutput();
@@ -68,6 +83,19 @@ double medianOfProcesses(const QString &what, const QString &variant, int runs, 
         samples << (timeToShown ? elapsed : output.trimmed().toDouble());
     }
     return medianMs(samples);
+}
+
+// The program's probe and the bare Qt program, both beside this executable.
+double programProbe(const QString &what, int runs, bool timeToShown)
+{
+    return medianOfProcesses(
+        QCoreApplication::applicationDirPath() + QStringLiteral("/mecavant_probe"), { what }, runs, timeToShown);
+}
+
+double bareProbe(const QString &what, int runs, bool timeToShown)
+{
+    return medianOfProcesses(
+        QCoreApplication::applicationDirPath() + QStringLiteral("/mecavant_bare"), { what }, runs, timeToShown);
 }
 
 void print(const QList<Result> &results)
@@ -94,9 +122,8 @@ int runBenchmark(int argc, char *argv[])
     RawClient raw(QStringLiteral("127.0.0.1"), settings.port, settings.database, settings.user, settings.password);
 
     // A message box would wait for a person that is not there.
-    Messages::setResponder([](const Messages::Message &message) -> bool {
-        qFatal("unexpected message: %s", qPrintable(message.text));
-    });
+    Messages::setResponder(
+        [](const Messages::Message &message) -> bool { qFatal("unexpected message: %s", qPrintable(message.text)); });
 
     auto *board = new TfrmPincipal;
     Sessao.USUARIO = QStringLiteral("BENCH");
@@ -104,6 +131,7 @@ int runBenchmark(int argc, char *argv[])
     Sessao.CODBOX = QStringLiteral("1");
     Sessao.NOME_BOX = QStringLiteral("BOX 01");
     board->showMaximized();
+    waitUntilExposed(board);
     board->Edit1Change(); // connects, and brings the schema up to date, before anything is timed
     board->tmBuscaServicos.stop();
     Connection &connection = board->UniConnection1;
@@ -133,6 +161,7 @@ int runBenchmark(int argc, char *argv[])
     frmSolicitacao = request;
     auto *search = new TfrmProcProd(request);
     search->show();
+    waitUntilExposed(search);
     for (const QString &word : { QStringLiteral("FREIO"), QStringLiteral("A") }) {
         const Pair keystroke = measureWindows(
             raw, connection, repetitions,
@@ -157,12 +186,11 @@ int runBenchmark(int argc, char *argv[])
 
     if (withProcesses) {
         results << Result { QStringLiteral("5. start-up to the login dialog"),
-            medianOfProcesses(QStringLiteral("startup"), QStringLiteral("program"), 11, true),
-            medianOfProcesses(QStringLiteral("startup"), QStringLiteral("bare"), 11, true), QStringLiteral("ms") };
+            programProbe(QStringLiteral("startup"), 11, true), bareProbe(QStringLiteral("startup"), 11, true),
+            QStringLiteral("ms") };
         results << Result { QStringLiteral("5. resident memory, board with every order"),
-            medianOfProcesses(QStringLiteral("memory"), QStringLiteral("program"), 3, false) / 1024,
-            medianOfProcesses(QStringLiteral("memory"), QStringLiteral("bare"), 3, false) / 1024,
-            QStringLiteral("MB") };
+            programProbe(QStringLiteral("memory"), 3, false) / 1024,
+            bareProbe(QStringLiteral("memory"), 3, false) / 1024, QStringLiteral("MB") };
     }
     print(results);
 
@@ -178,7 +206,5 @@ int runBenchmark(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
-    if (argc >= 3 && (qstrcmp(argv[1], "startup") == 0 || qstrcmp(argv[1], "memory") == 0))
-        return runProbe(argc, argv);
     return runBenchmark(argc, argv);
 }

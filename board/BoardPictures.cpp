@@ -1,8 +1,9 @@
 #include "board/BoardPictures.h"
 
+#include "ui/DrawnPicture.h"
+
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 
 namespace
 {
@@ -46,21 +47,18 @@ void drawExit(QPainter &painter, const QColor &color)
 
 QIcon boardPicture(BoardPicture picture, bool lit)
 {
-    QPixmap pixmap(side, side);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    switch (picture) {
-    case BoardPicture::Refresh:
-        drawRefresh(painter, lit ? QColor(40, 170, 60) : QColor(20, 110, 40));
-        break;
-    case BoardPicture::Logoff:
-        drawLogoff(painter, lit ? QColor(60, 120, 230) : QColor(30, 70, 160));
-        break;
-    case BoardPicture::Exit:
-        drawExit(painter, lit ? QColor(235, 60, 50) : QColor(170, 30, 30));
-        break;
-    }
-    painter.end();
-    return QIcon(pixmap);
+    const QString key = QStringLiteral("board/%1/%2").arg(int(picture)).arg(int(lit));
+    return drawnPicture(key, side, [picture, lit](QPainter &painter) {
+        switch (picture) {
+        case BoardPicture::Refresh:
+            drawRefresh(painter, lit ? QColor(40, 170, 60) : QColor(20, 110, 40));
+            break;
+        case BoardPicture::Logoff:
+            drawLogoff(painter, lit ? QColor(60, 120, 230) : QColor(30, 70, 160));
+            break;
+        case BoardPicture::Exit:
+            drawExit(painter, lit ? QColor(235, 60, 50) : QColor(170, 30, 30));
+            break;
+        }
+    });
 }

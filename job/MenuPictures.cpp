@@ -1,24 +1,14 @@
 #include "job/MenuPictures.h"
 
+#include "ui/DrawnPicture.h"
+
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 
 namespace
 {
 
 constexpr int pictureSide = 32;
-
-QIcon drawn(const std::function<void(QPainter &)> &draw)
-{
-    QPixmap pixmap(pictureSide, pictureSide);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    draw(painter);
-    painter.end();
-    return QIcon(pixmap);
-}
 
 // A wrench.
 void drawStart(QPainter &painter, bool hover)
@@ -122,15 +112,20 @@ void drawClock(QPainter &painter, const QRectF &box)
 
 QIcon menuPicture(MenuAction action, bool hover)
 {
-    switch (action) {
-    case MenuAction::Iniciar:
-        return drawn([hover](QPainter &painter) { drawStart(painter, hover); });
-    case MenuAction::Solicitacao:
-        return drawn([hover](QPainter &painter) { drawRequest(painter, hover); });
-    case MenuAction::Finalizar:
-        return drawn([hover](QPainter &painter) { drawFinish(painter, hover); });
-    }
-    return {};
+    const QString key = QStringLiteral("menu/%1/%2").arg(int(action)).arg(int(hover));
+    return drawnPicture(key, pictureSide, [action, hover](QPainter &painter) {
+        switch (action) {
+        case MenuAction::Iniciar:
+            drawStart(painter, hover);
+            break;
+        case MenuAction::Solicitacao:
+            drawRequest(painter, hover);
+            break;
+        case MenuAction::Finalizar:
+            drawFinish(painter, hover);
+            break;
+        }
+    });
 }
 
 MenuHeader::MenuHeader(const QRect &geometry, int splitX, QList<int> bandYs, QWidget *parent)

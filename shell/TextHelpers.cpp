@@ -3,6 +3,7 @@
 QString SoNumeros(const QString &Texto)
 {
     QString digits;
+    digits.reserve(Texto.size());
     for (const QChar unit : Texto) {
         if (unit >= QLatin1Char('0') && unit <= QLatin1Char('9'))
             digits.append(unit);

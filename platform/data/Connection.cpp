@@ -3,6 +3,7 @@
 #include "data/DatabaseError.h"
 
 #include <QAtomicInt>
+#include <QLibrary>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QVariant>
@@ -27,6 +28,21 @@ bool isConnectionLost(const QString &nativeCode)
     return lost.contains(nativeCode);
 }
 
+using EscapeRoutine = unsigned long (*)(MYSQL *, char *, const char *, unsigned long);
+
+// The client library's mysql_real_escape_string, from the library that Qt's
+// MySQL driver loaded (the program does not link the client itself). Asked
+// for only once a connection is open, so the library is already there.
+EscapeRoutine clientEscapeRoutine()
+{
+    static EscapeRoutine routine = nullptr;
+    if (!routine) {
+        QLibrary client(QStringLiteral(MECAVANT_MYSQL_CLIENT_LIBRARY));
+        routine = reinterpret_cast<EscapeRoutine>(client.resolve("mysql_real_escape_string"));
+    }
+    return routine;
+}
+
 } // namespace
 
 Connection::Connection(const ConnectionSettings &settings, QObject *parent)
@@ -34,11 +50,12 @@ Connection::Connection(const ConnectionSettings &settings, QObject *parent)
     , connectionName_(nextConnectionName())
     , settings_(settings)
 {
-    QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), connectionName_);
 }
 
 Connection::~Connection()
 {
+    if (!registered_)
+        return;
     {
         QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
         db.close();
@@ -73,6 +90,13 @@ void Connection::open()
     if (beforeConnect_)
         beforeConnect_();
 
+    // The driver, and the client library it brings along, load at the first
+    // attempt rather than with the program: nothing reaches the server before
+    // the first login, and the login dialog shows sooner without them.
+    if (!registered_) {
+        QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), connectionName_);
+        registered_ = true;
+    }
     QSqlDatabase db = database();
     db.close();
     db.setHostName(settings_.host);
@@ -108,13 +132,13 @@ QString Connection::quoted(const QString &text)
     // client headers' struct, depending on the client library it was built with).
     if (handle.isValid() && (qstrcmp(handle.typeName(), "MYSQL*") == 0 || qstrcmp(handle.typeName(), "st_mysql*") == 0))
         mysql = *static_cast<MYSQL *const *>(handle.constData());
-    if (!mysql)
+    const EscapeRoutine escape = mysql ? clientEscapeRoutine() : nullptr;
+    if (!escape)
         throw DatabaseError(QStringLiteral("The database client is not available for quoting"));
 
     const QByteArray raw = text.toUtf8();
     QByteArray escaped(raw.size() * 2 + 1, Qt::Uninitialized);
-    const auto length
-        = mysql_real_escape_string(mysql, escaped.data(), raw.constData(), static_cast<unsigned long>(raw.size()));
+    const auto length = escape(mysql, escaped.data(), raw.constData(), static_cast<unsigned long>(raw.size()));
     escaped.truncate(static_cast<int>(length));
     return QLatin1Char('\'') + QString::fromUtf8(escaped) + QLatin1Char('\'');
 }

@@ -61,5 +61,6 @@ private:
     std::function<void()> beforeConnect_;
     std::function<void()> afterConnect_;
     std::function<void(const QString &)> statementTrace_;
+    bool registered_ = false;
     bool connected_ = false;
 };

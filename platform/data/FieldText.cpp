@@ -5,12 +5,41 @@
 #include <QRegularExpression>
 #include <cmath>
 
+namespace
+{
+
+// The format without its time-zone fields (runs of 't') and the blanks that
+// stand around them.
+QString withoutZone(const QString &format)
+{
+    QString kept;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        if (format.at(i) != QLatin1Char('t')) {
+            kept.append(format.at(i));
+            continue;
+        }
+        while (!kept.isEmpty() && kept.back().isSpace())
+            kept.chop(1);
+        while (i + 1 < format.size() && (format.at(i + 1) == QLatin1Char('t') || format.at(i + 1).isSpace()))
+            ++i;
+    }
+    return kept.trimmed();
+}
+
+} // namespace
+
+// Read for every time of day shown, so worked out once per locale format
+// rather than at every call.
 QString longTimeFormat()
 {
-    QString format = QLocale().timeFormat(QLocale::LongFormat);
-    static const QRegularExpression zone(QStringLiteral("\\s*t+\\s*"));
-    format.replace(zone, QString());
-    return format.trimmed();
+    static QString localeFormat;
+    static QString format;
+    const QString current = QLocale().timeFormat(QLocale::LongFormat);
+    if (current != localeFormat || format.isEmpty()) {
+        localeFormat = current;
+        format = withoutZone(current);
+    }
+    return format;
 }
 
 QString shortDateText(const QDate &date)
@@ -28,6 +57,14 @@ QString fieldText(const QVariant &value)
     if (value.isNull())
         return {};
     switch (value.metaType().id()) {
+    case QMetaType::QString:
+        return value.toString();
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return QString::number(value.toLongLong());
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return QString::number(value.toULongLong());
     case QMetaType::QDate:
         return shortDateText(value.toDate());
     case QMetaType::QTime:

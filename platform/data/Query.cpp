@@ -22,6 +22,8 @@ void Query::close()
     row_ = 0;
     rowCount_ = 0;
     result_ = QSqlQuery();
+    columns_.clear();
+    columnNames_.clear();
     if (wasActive)
         Q_EMIT closed();
 }
@@ -77,6 +79,7 @@ void Query::run(bool forResult)
     if (!forResult || !query.isSelect())
         return;
 
+    // Before the first row the record carries the columns and no values.
     const QSqlRecord record = query.record();
     for (const QString &field : std::as_const(declaredFields_)) {
         if (record.indexOf(field) < 0)
@@ -84,6 +87,10 @@ void Query::run(bool forResult)
     }
 
     result_ = std::move(query);
+    columns_ = record;
+    columnNames_.reserve(record.count());
+    for (int column = 0; column < record.count(); ++column)
+        columnNames_.append(record.fieldName(column));
     rowCount_ = qMax(0, result_.size());
     active_ = true;
     row_ = 0;
@@ -127,17 +134,25 @@ void Query::moveTo(int row)
 
 int Query::fieldCount() const
 {
-    return active_ ? result_.record().count() : 0;
+    return int(columnNames_.size());
 }
 
 QString Query::fieldName(int column) const
 {
-    return active_ ? result_.record().fieldName(column) : QString();
+    return columnNames_.value(column);
 }
 
 int Query::fieldIndex(const QString &name) const
 {
-    return active_ ? result_.record().indexOf(name) : -1;
+    // A name with a dot may also be "table.column"; the record knows the tables.
+    if (name.contains(QLatin1Char('.')))
+        return columns_.indexOf(name);
+    for (int column = 0; column < columnNames_.size(); ++column) {
+        const QString &candidate = columnNames_.at(column);
+        if (candidate.size() == name.size() && candidate.compare(name, Qt::CaseInsensitive) == 0)
+            return column;
+    }
+    return -1;
 }
 
 int Query::requireField(const QString &name) const

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 #include <QVariant>
 
@@ -49,7 +50,9 @@ public:
     void moveTo(int row);
     int currentRow() const { return row_; }
 
-    // Columns, found by name without regard to case.
+    // Columns, found by name without regard to case. The column list is read
+    // once per opened result: lookups happen for every cell a grid draws and
+    // every row a handler walks.
     int fieldCount() const;
     QString fieldName(int column) const;
     int fieldIndex(const QString &name) const;
@@ -79,6 +82,8 @@ private:
     QStringList lines_;
     QStringList declaredFields_;
     mutable QSqlQuery result_;
+    QSqlRecord columns_;
+    QStringList columnNames_;
     bool active_ = false;
     bool eof_ = true;
     int row_ = 0;

@@ -1,6 +1,8 @@
 #include "ui/Application.h"
 
 #include "data/DatabaseError.h"
+#include "ui/Fonts.h"
+#include "ui/HintPauseStyle.h"
 #include "ui/Messages.h"
 
 #include <QDialog>
@@ -18,7 +20,17 @@ Application::Application(int &argc, char **argv)
     setApplicationDisplayName(QStringLiteral("Mecavant"));
     // The windows are laid out in pixels for Tahoma; where it is missing, a
     // face of about its width keeps captions clear of their values.
-    QFont::insertSubstitutions(QStringLiteral("Tahoma"), {QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+    QFont::insertSubstitutions(
+        QStringLiteral("Tahoma"), { QStringLiteral("Liberation Sans"), QStringLiteral("Arial") });
+    // The windows' own face is the application's as well: a control that
+    // takes the default (message boxes; a line edit while it is being built
+    // lays out its text in the default font) then needs no second family
+    // loaded, which costs start-up time and memory.
+    setFont(tahomaPixels(11));
+    // Installed before any window exists: the first creation of a secondary
+    // window sets the hint pause, and a style installed then would restyle
+    // every open window.
+    setStyle(new HintPauseStyle);
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)

@@ -2,9 +2,11 @@
 
 #include "data/DataSource.h"
 #include "data/Query.h"
+#include "ui/ShapedTextCache.h"
 
 #include <QHeaderView>
 #include <QPainter>
+#include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 
 namespace
@@ -22,24 +24,58 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         const CellStyle style = grid_->cellStyle(index.row(), index.column());
+        const QRect &cell = option.rect;
         painter->save();
-        painter->fillRect(option.rect, style.background);
-        painter->setFont(style.font);
+        painter->fillRect(cell, style.background);
+        // Lines between columns only, none between rows.
+        painter->fillRect(QRect(cell.right(), cell.top(), 1, cell.height()), grid_->palette().color(QPalette::Mid));
         painter->setPen(style.text);
         const GridColumn &column = grid_->queryModel().columns().at(index.column());
-        const QRect textRect = option.rect.adjusted(2, 0, -2, 0);
-        const QString text = QFontMetrics(style.font)
-                                 .elidedText(grid_->queryModel().cellText(index.row(), index.column()), Qt::ElideRight,
-                                     textRect.width());
-        painter->drawText(textRect, int(column.alignment), text);
-        // Lines between columns only, none between rows.
-        painter->setPen(grid_->palette().color(QPalette::Mid));
-        painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
+        texts_.draw(*painter, cell.adjusted(2, 0, -2, 0), column.alignment,
+            grid_->queryModel().cellText(index.row(), index.column()), style.font);
         painter->restore();
     }
 
 private:
     DBGrid *grid_;
+    // About four screens of cells per font.
+    mutable ShapedTextCache texts_ { 2048 };
+};
+
+// The record indicator column: fixed width, one fixed height per row, the
+// current row marked with a triangle. A plain header measures up to 200
+// sections' contents again after every reset and every change of a title;
+// this one knows its size without measuring. The mark is drawn as a shape
+// rather than as the model's "\u25B6": the fonts the windows use carry no
+// such character, and a fallback font would be loaded for that one mark.
+class RecordIndicator : public QHeaderView
+{
+public:
+    explicit RecordIndicator(QWidget *parent)
+        : QHeaderView(Qt::Vertical, parent)
+    {
+    }
+
+protected:
+    QSize sectionSizeFromContents(int) const override { return { minimumWidth(), defaultSectionSize() }; }
+
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override
+    {
+        QStyleOptionHeader face;
+        initStyleOptionForIndex(&face, logicalIndex);
+        face.rect = rect;
+        style()->drawControl(QStyle::CE_HeaderSection, &face, painter, this);
+        if (model()->headerData(logicalIndex, Qt::Vertical).toString().isEmpty())
+            return;
+        const QPointF centre = QRectF(rect).center();
+        const QPointF mark[] = { centre + QPointF(-2, -4), centre + QPointF(3, 0), centre + QPointF(-2, 4) };
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(palette().color(QPalette::ButtonText));
+        painter->drawPolygon(mark, 3);
+        painter->restore();
+    }
 };
 
 } // namespace
@@ -50,6 +86,7 @@ DBGrid::DBGrid(DataSource &source, QList<GridColumn> columns, const QString &nam
     , model_(new QueryModel(source.dataSet(), std::move(columns), this))
 {
     setObjectName(name);
+    setVerticalHeader(new RecordIndicator(this));
     setModel(model_);
     setItemDelegate(new CellDelegate(this));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -118,7 +155,12 @@ CellStyle DBGrid::cellStyle(int row, int column) const
 void DBGrid::followCursor()
 {
     Query &query = source_.dataSet();
-    model_->headerDataChanged(Qt::Vertical, 0, qMax(0, query.recordCount() - 1));
+    // The indicator leaves the row it was drawn on and comes to the current one.
+    for (const int row : { indicatorRow_, query.currentRow() }) {
+        if (row >= 0 && row < query.recordCount())
+            model_->headerDataChanged(Qt::Vertical, row, row);
+    }
+    indicatorRow_ = query.currentRow();
     if (query.recordCount() == 0)
         return;
     const int column = qMax(0, currentIndex().column());

@@ -59,4 +59,5 @@ private:
     DrawColumnCell drawColumnCell_;
     QMap<int, QColor> columnColors_;
     bool following_ = false;
+    int indicatorRow_ = -1;
 };

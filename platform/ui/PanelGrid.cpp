@@ -59,42 +59,49 @@ void PanelGrid::setMemoColors(const QColor &color, const QColor &focusColor)
 {
     color_ = color;
     focusColor_ = focusColor;
-    for (int row = 0; row < panelCount(); ++row) {
-        memo(row)->setColor(color_);
-        memo(row)->setFocusColor(focusColor_);
+    for (Memo *each : std::as_const(memos_)) {
+        each->setColor(color_);
+        each->setFocusColor(focusColor_);
     }
 }
 
 void PanelGrid::setMemoFont(const QFont &font)
 {
     memoFont_ = font;
-    for (int row = 0; row < panelCount(); ++row)
-        memo(row)->setFont(memoFont_);
+    for (Memo *each : std::as_const(memos_))
+        each->setFont(memoFont_);
 }
 
 Memo *PanelGrid::memo(int row) const
 {
-    return row >= 0 && row < panels_.size() ? panels_.at(row)->findChild<Memo *>() : nullptr;
+    return row >= 0 && row < shown_ ? memos_.at(row) : nullptr;
 }
 
-// Panels are reused and only their texts rewritten, so that a data change
-// raised from inside a panel's own event (its focus moving the cursor) never
-// deletes the widget that is handling it.
+// Panels are kept, hidden when the result is shorter, and only texts that
+// differ are rewritten: the board closes and reopens the problem list at every
+// refresh, mostly with the same problems, and laying a memo's text out again
+// is dear. A data change raised from inside a panel's own event (its focus
+// moving the cursor) must never delete the widget that is handling it.
 void PanelGrid::rebuild()
 {
     const Query &query = source_.dataSet();
     const int count = query.recordCount();
-    while (panels_.size() > count) {
-        QWidget *panel = panels_.takeLast();
-        panel->hide();
-        panel->deleteLater();
-    }
     while (panels_.size() < count)
         addPanel();
 
     const int column = query.fieldIndex(field_);
-    for (int row = 0; row < count; ++row)
-        memo(row)->setPlainText(column >= 0 ? fieldText(query.value(row, column)) : QString());
+    for (int row = 0; row < count; ++row) {
+        const QString text = column >= 0 ? fieldText(query.value(row, column)) : QString();
+        if (text != texts_.at(row)) {
+            memos_.at(row)->setPlainText(text);
+            texts_[row] = text;
+        }
+    }
+    for (int row = count; row < shown_; ++row)
+        panels_.at(row)->hide();
+    for (int row = shown_; row < count; ++row)
+        panels_.at(row)->show();
+    shown_ = count;
     showCurrent();
 }
 
@@ -120,8 +127,11 @@ void PanelGrid::addPanel()
     connect(memo, &Memo::enter, this, [this, row] { source_.dataSet().moveTo(row); });
     connect(memo, &Memo::dblClick, this, &PanelGrid::dblClick);
 
+    panel->hide();
     column_->insertWidget(row, panel);
     panels_.append(panel);
+    memos_.append(memo);
+    texts_.append(QString());
     applyPanelHeight();
 }
 
@@ -136,7 +146,7 @@ void PanelGrid::applyPanelHeight()
 void PanelGrid::showCurrent()
 {
     const int row = source_.dataSet().currentRow();
-    if (row >= 0 && row < panels_.size())
+    if (row >= 0 && row < shown_)
         ensureWidgetVisible(panels_.at(row), 0, 0);
 }
 

@@ -13,9 +13,9 @@ class QVBoxLayout;
 // a fixed number of panels in view at once and a vertical scroll bar for the
 // rest. Each panel is a read-only memo showing one field of its record.
 // Focusing or clicking a panel makes its record the query's current one; a
-// double-click on a panel or on its memo emits dblClick(). The panels are
-// rebuilt on every data change. Assistive technology reaches the records
-// through the memos (their text is the record's field).
+// double-click on a panel or on its memo emits dblClick(). The panels follow
+// every data change. Assistive technology reaches the records through the
+// memos (their text is the record's field).
 class PanelGrid : public QScrollArea
 {
     Q_OBJECT
@@ -31,7 +31,7 @@ public:
     void setMemoColors(const QColor &color, const QColor &focusColor);
     void setMemoFont(const QFont &font);
 
-    int panelCount() const { return int(panels_.size()); }
+    int panelCount() const { return shown_; }
     Memo *memo(int row) const;
 
 Q_SIGNALS:
@@ -55,5 +55,10 @@ private:
     QColor focusColor_;
     QFont memoFont_;
     QVBoxLayout *column_;
+    // Every panel made so far; the first shown_ of them show records, the
+    // rest wait hidden for a longer result. A hidden panel keeps its text.
     QList<QWidget *> panels_;
+    QList<Memo *> memos_;
+    QList<QString> texts_;
+    int shown_ = 0;
 };

@@ -4,6 +4,7 @@
 #include "data/DatabaseError.h"
 #include "data/Query.h"
 
+#include <QSqlDatabase>
 #include <memory>
 
 class ConnectionTest : public QObject
@@ -45,6 +46,27 @@ private Q_SLOTS:
         QCOMPARE(set.port, port.toInt());
         QCOMPARE(set.database, QString::fromUtf8(name));
         QCOMPARE(set.password, TestDatabase::serverPassword());
+    }
+
+    // The driver is set up by the first attempt to connect, not by the
+    // connection object: nothing reaches the server before the first login.
+    void driverComesWithTheFirstAttempt()
+    {
+        const int before = int(QSqlDatabase::connectionNames().size());
+        {
+            Connection connection(loopback());
+            QCOMPARE(QSqlDatabase::connectionNames().size(), before);
+            Query query(connection, QStringLiteral("qry"));
+            query.add(QStringLiteral("select 1 as um"));
+            query.open();
+            QCOMPARE(QSqlDatabase::connectionNames().size(), before + 1);
+            query.clear();
+            query.add(
+                QStringLiteral("select ") + connection.quoted(QStringLiteral("D'ÁGUA")) + QStringLiteral(" as v"));
+            query.open();
+            QCOMPARE(query.fieldByName(QStringLiteral("v")), QStringLiteral("D'ÁGUA"));
+        }
+        QCOMPARE(QSqlDatabase::connectionNames().size(), before);
     }
 
     void quotedTextRoundTrips_data()

@@ -88,6 +88,32 @@ private Q_SLOTS:
         QCOMPARE(longTimeText(QTime(9, 5, 7)), QStringLiteral("09:05:07"));
         QCOMPARE(shortDateText(QDate(2024, 2, 29)), QStringLiteral("29/02/2024"));
     }
+
+    // The zone leaves the format wherever the locale puts it, blanks and all;
+    // the format follows a change of the user's locale.
+    void longTimeFormatOfEachLocale_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("zone last") << "en_US"
+                                   << "h:mm:ss AP";
+        QTest::newRow("zone first") << "zh_CN"
+                                    << "HH:mm:ss";
+        QTest::newRow("words between") << "ko_KR" << QString::fromUtf8("AP h시 m분 s초");
+        QTest::newRow("the tests' own") << "pt_BR"
+                                        << "HH:mm:ss";
+    }
+    void longTimeFormatOfEachLocale()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, expected);
+        const QLocale before;
+        QLocale::setDefault(QLocale(locale));
+        const QString format = longTimeFormat();
+        QLocale::setDefault(before);
+        QCOMPARE(format, expected);
+        QCOMPARE(longTimeFormat(), QStringLiteral("HH:mm:ss"));
+    }
 };
 
 MECAVANT_TEST_MAIN(FieldTextTest)

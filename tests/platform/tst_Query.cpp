@@ -6,6 +6,7 @@
 #include "data/Query.h"
 #include "data/QueryModel.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <memory>
 
@@ -199,6 +200,64 @@ private Q_SLOTS:
         QCOMPARE(query.recNo(), 1);
         query.close();
         QCOMPARE(changes.count(), 3);
+    }
+
+    // The column list is read once per result: every new statement brings
+    // its own columns, a closed query has none.
+    void columnsFollowEachResult()
+    {
+        Query query(*connection, QStringLiteral("qry"));
+        query.add(QStringLiteral("select 1 as Um, 'x' as dois"));
+        query.open();
+        QCOMPARE(query.fieldCount(), 2);
+        QCOMPARE(query.fieldName(0), QStringLiteral("Um"));
+        QCOMPARE(query.fieldIndex(QStringLiteral("UM")), 0);
+        QCOMPARE(query.fieldIndex(QStringLiteral("dois")), 1);
+        QCOMPARE(query.fieldIndex(QStringLiteral("do")), -1);
+
+        query.close();
+        query.clear();
+        query.add(QStringLiteral("select id, nome from amostra order by id"));
+        query.open();
+        QCOMPARE(query.fieldCount(), 2);
+        QCOMPARE(query.fieldIndex(QStringLiteral("um")), -1);
+        QCOMPARE(query.fieldIndex(QStringLiteral("NOME")), 1);
+        QCOMPARE(query.fieldIndex(QStringLiteral("amostra.nome")), 1);
+        QCOMPARE(query.fieldByName(QStringLiteral("Nome")), QStringLiteral("UM"));
+
+        query.close();
+        QCOMPARE(query.fieldCount(), 0);
+        QCOMPARE(query.fieldIndex(QStringLiteral("nome")), -1);
+        QCOMPARE(query.fieldName(1), QString());
+    }
+
+    // The model follows each result of its query, whatever the statement:
+    // refreshed, replaced, closed.
+    void modelFollowsEachResult()
+    {
+        Query query(*connection, QStringLiteral("qry"));
+        QueryModel model(query, { { QStringLiteral("nome"), QStringLiteral("NOME") } });
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        query.add(QStringLiteral("select * from amostra order by id"));
+        query.open();
+        QCOMPARE(model.rowCount(), 3);
+        query.refresh();
+        QCOMPARE(model.rowCount(), 3);
+        QCOMPARE(model.data(model.index(1, 0)).toString(), QStringLiteral("DOIS"));
+
+        query.close();
+        query.clear();
+        query.add(QStringLiteral("select id from amostra where id = 2"));
+        query.open();
+        QCOMPARE(model.rowCount(), 1);
+        QCOMPARE(model.data(model.index(0, 0)).toString(), QString()); // no such column now
+        query.close();
+        query.clear();
+        query.add(QStringLiteral("select nome from amostra where id = 3"));
+        query.open();
+        QCOMPARE(model.data(model.index(0, 0)).toString(), QString::fromUtf8("TRÊS"));
+        query.close();
+        QCOMPARE(model.rowCount(), 0);
     }
 
     void modelShowsFormattedCellsOfAnyRow()

@@ -7,12 +7,19 @@
 #include "data/DatabaseError.h"
 #include "data/Query.h"
 #include "ui/DBGrid.h"
+#include "ui/DrawnPicture.h"
 #include "ui/FocusChain.h"
+#include "ui/HintPauseStyle.h"
 #include "ui/KeyPreview.h"
+#include "ui/Memo.h"
 #include "ui/ModalOpener.h"
+#include "ui/PanelGrid.h"
+#include "ui/ShapedTextCache.h"
 
 #include <QDialog>
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -175,6 +182,136 @@ private Q_SLOTS:
         QCOMPARE(changes.count(), 1);
         QVERIFY(grid.cellStyle(2, 0).font.bold());
         QCOMPARE(grid.columnWidth(0), 80);
+        QCOMPARE(grid.model()->headerData(2, Qt::Vertical).toString(), QStringLiteral("\u25B6"));
+        QVERIFY(grid.model()->headerData(1, Qt::Vertical).toString().isEmpty());
+
+        // A refreshed result starts at its first row again, in the designed columns.
+        grid.setColumnWidth(0, 95);
+        query.refresh();
+        QCOMPARE(grid.currentIndex().row(), 0);
+        QCOMPARE(grid.model()->rowCount(), 3);
+        QCOMPARE(grid.model()->headerData(0, Qt::Vertical).toString(), QStringLiteral("\u25B6"));
+        QVERIFY(grid.model()->headerData(2, Qt::Vertical).toString().isEmpty());
+        QCOMPARE(grid.columnWidth(0), 80);
+    }
+
+    // One panel per record, whatever the length of the result before: the
+    // panels of a longer result wait hidden, and each shows its own record.
+    void panelsFollowTheResult_data()
+    {
+        QTest::addColumn<QList<int>>("sizes");
+        QTest::newRow("shrinks") << QList<int> { 3, 1 };
+        QTest::newRow("grows") << QList<int> { 1, 3 };
+        QTest::newRow("empties and comes back") << QList<int> { 2, 0, 2 };
+    }
+    void panelsFollowTheResult()
+    {
+        QFETCH(QList<int>, sizes);
+        TestDatabase db(QStringLiteral("ui"));
+        db.exec(QStringLiteral("create table notas (id int, texto varchar(20))"));
+        db.exec(QStringLiteral("insert into notas values (1,'FREIO'),(2,'OLEO'),(3,'PNEU')"));
+        ConnectionSettings settings = ConnectionSettings::fromEnvironment();
+        settings.host = QStringLiteral("127.0.0.1");
+        Connection connection(settings);
+        Query query(connection, QStringLiteral("qry"));
+        DataSource source(query, QStringLiteral("dsc"));
+        PanelGrid grid(source, QStringLiteral("texto"), QStringLiteral("grade"), QStringLiteral("memo"));
+        grid.show();
+        const QStringList all { QStringLiteral("FREIO"), QStringLiteral("OLEO"), QStringLiteral("PNEU") };
+        QPointer<Memo> first;
+        for (const int size : sizes) {
+            query.close();
+            query.clear();
+            query.add(QStringLiteral("select * from notas where id <= %1 order by id").arg(size));
+            query.open();
+            QCOMPARE(grid.panelCount(), size);
+            QStringList shown;
+            for (int row = 0; row < grid.panelCount(); ++row) {
+                QVERIFY(grid.memo(row)->parentWidget()->isVisible());
+                shown << grid.memo(row)->toPlainText();
+            }
+            QCOMPARE(shown, all.mid(0, size));
+            QVERIFY(!grid.memo(size));
+            if (size > 0 && !first)
+                first = grid.memo(0);
+            if (size > 0)
+                QCOMPARE(grid.memo(0), first.data()); // the same panel, its text rewritten
+        }
+    }
+
+    // A drawn picture is drawn when first used, once for every icon of its key.
+    void drawnPicturesAreDrawnOnceWhenUsed()
+    {
+        int drawings = 0;
+        const auto square = [&drawings](QPainter &painter) {
+            ++drawings;
+            painter.fillRect(QRect(2, 2, 12, 12), Qt::red);
+        };
+        const QIcon first = drawnPicture(QStringLiteral("test/square"), 16, square);
+        const QIcon second = drawnPicture(QStringLiteral("test/square"), 16, square);
+        QCOMPARE(drawings, 0);
+        QVERIFY(!first.isNull());
+        QCOMPARE(first.availableSizes(), QList<QSize> { QSize(16, 16) });
+        const QImage drawn = first.pixmap(16, 16).toImage();
+        QCOMPARE(drawn.pixelColor(8, 8), QColor(Qt::red));
+        QCOMPARE(drawn.pixelColor(0, 0).alpha(), 0);
+        QCOMPARE(second.pixmap(16, 16).toImage(), drawn);
+        QCOMPARE(drawings, 1);
+    }
+
+    // Cached texts are drawn where a text would be: aligned in their place,
+    // cut with an ellipsis rather than spilling over it.
+    void shapedTextsStayInTheirPlace_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("alignment");
+        QTest::addColumn<int>("width");
+        QTest::newRow("left") << "FREIO" << int(Qt::AlignLeft) << 120;
+        QTest::newRow("right") << "FREIO" << int(Qt::AlignRight) << 120;
+        QTest::newRow("cut") << "PASTILHA DE FREIO DIANTEIRA" << int(Qt::AlignLeft) << 40;
+    }
+    void shapedTextsStayInTheirPlace()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, alignment);
+        QFETCH(int, width);
+        ShapedTextCache texts(8);
+        const QRect place(10, 5, width, 20);
+        QImage image(200, 30, QImage::Format_ARGB32_Premultiplied);
+        for (int round = 0; round < 2; ++round) { // drawn afresh, then from the cache
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.setPen(Qt::black);
+            texts.draw(painter, place, Qt::Alignment(alignment), text, QFont(QStringLiteral("Tahoma"), 9));
+            painter.end();
+            int leftmost = image.width();
+            int rightmost = -1;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    if (qGray(image.pixel(x, y)) < 128) {
+                        leftmost = qMin(leftmost, x);
+                        rightmost = qMax(rightmost, x);
+                    }
+                }
+            }
+            QVERIFY(rightmost >= 0);
+            QVERIFY(leftmost >= place.left() && rightmost <= place.right());
+            if (alignment == Qt::AlignRight)
+                QVERIFY(rightmost >= place.right() - 3);
+            else
+                QVERIFY(leftmost <= place.left() + 3);
+        }
+    }
+
+    // The application style answers the pause before a hint from the start,
+    // so that setting it never restyles the open windows.
+    void hintPauseIsTheApplicationStyles()
+    {
+        auto *style = dynamic_cast<HintPauseStyle *>(QApplication::style());
+        QVERIFY(style);
+        style->setPause(250);
+        QCOMPARE(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 250);
+        style->setPause(-1);
     }
 };
 

@@ -1,0 +1,55 @@
+// The program's side of the start-up and memory figures, run by the benchmark
+// as a child process. It is linked like the program itself (the windows'
+// library alone, without the benchmark's bare client) and starts it the way a
+// user does.
+//   mecavant_probe startup: prints "shown" once the login dialog is shown,
+//     then ends.
+//   mecavant_probe memory: prints the resident memory in KiB once the board
+//     shows every open order.
+// Its yardstick is the bare Qt program, mecavant_bare (BareQt.cpp).
+#include "ProbeSupport.h"
+#include "board/UPrincipal.h"
+#include "login/LoginState.h"
+#include "shell/Startup.h"
+#include "ui/Application.h"
+
+#include <cstdio>
+
+namespace
+{
+
+int startup(Application &app)
+{
+    ShownReporter reporter("TLogin", [] { Application::terminate(); });
+    app.installEventFilter(&reporter);
+    return runMecavant(app);
+}
+
+int memory()
+{
+    auto *board = new TfrmPincipal;
+    Sessao.CODUSUARIO = QStringLiteral("1");
+    board->Edit1Change();
+    board->showMaximized();
+    settle();
+    std::printf("%ld\n", residentKiB());
+    board->tmBuscaServicos.stop();
+    delete board;
+    frmPincipal = nullptr;
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc < 2)
+        return 2;
+    const QByteArray what(argv[1]);
+    Application app(argc, argv);
+    if (what == "startup")
+        return startup(app);
+    if (what == "memory")
+        return memory();
+    return 2;
+}
