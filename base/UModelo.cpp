@@ -9,6 +9,7 @@
 #include "ui/Fonts.h"
 #include "ui/GlowButton.h"
 #include "ui/KeyPreview.h"
+#include "ui/LabelPlane.h"
 #include "ui/MaskEdit.h"
 #include "ui/Memo.h"
 #include "ui/NumericEdit.h"
@@ -34,21 +35,6 @@ Connection &boardConnection()
 {
     Q_ASSERT_X(frmPincipal, "TfrmModelo", "the service board must exist before a secondary window");
     return frmPincipal->UniConnection1;
-}
-
-// A caption's size, measured once per text and font for the whole process:
-// the derived windows are built again at every opening with the same
-// captions, and a label lays its text out three times to find its size.
-QSize captionSize(QLabel *label)
-{
-    static QHash<QString, QSize> sizes;
-    const QString key = label->font().key() + QLatin1Char('\n') + label->text();
-    const auto known = sizes.constFind(key);
-    if (known != sizes.cend())
-        return *known;
-    label->adjustSize();
-    sizes.insert(key, label->size());
-    return label->size();
 }
 
 QFrame *newPanel(const QString &name, QWidget *parent)
@@ -239,30 +225,18 @@ void TfrmModelo::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-QLabel *TfrmModelo::caption(const QString &text, int x, int y, QWidget *parent, bool bold)
+void TfrmModelo::caption(const QString &text, int x, int y, QWidget *parent, bool bold)
 {
-    auto *label = new QLabel(text, parent);
-    label->setFont(tahoma(8, bold));
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, Qt::black);
-    label->setPalette(colours);
-    label->move(x, y);
-    label->resize(captionSize(label));
-    return label;
+    LabelPlane::of(parent).addCaption(text, { x, y }, tahoma(8, bold), Qt::black);
 }
 
 DBLabel *TfrmModelo::valuePlace(DataSource &source, const QString &field, const QString &name, QRect place,
     QWidget *parent, Qt::Alignment alignment, bool bold)
 {
-    auto *label = new DBLabel(source, field, name, parent);
-    label->setFont(tahoma(8, bold));
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, QColor(0, 0, 128));
-    label->setPalette(colours);
-    label->setAlignment(alignment | Qt::AlignVCenter);
-    place.setHeight(QFontMetrics(label->font()).height());
-    label->setGeometry(place);
-    return label;
+    const QFont font = tahoma(8, bold);
+    place.setHeight(QFontMetrics(font).height());
+    return LabelPlane::of(parent).addValue(
+        source, field, name, { place, font, QColor(0, 0, 128), alignment | Qt::AlignVCenter });
 }
 
 QString TfrmModelo::SoNumeros(const QString &Texto)

@@ -172,7 +172,7 @@ int runBenchmark(int argc, char *argv[])
             },
             [search, word] {
                 search->edtProduto->setText(word);
-                search->DBGrid1->viewport()->repaint();
+                search->DBGrid1->repaint();
             });
         results << Result { QStringLiteral("3. product search \"%1\"").arg(word), keystroke.program, keystroke.raw,
             QStringLiteral("ms") };

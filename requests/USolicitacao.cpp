@@ -185,7 +185,7 @@ void TfrmSolicitacao::createList()
     EXCLUIR1->setObjectName(QStringLiteral("EXCLUIR1"));
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBGrid1, &QWidget::customContextMenuRequested, this,
-        [this](const QPoint &at) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(at)); });
+        [this](const QPoint &at) { PopupMenu1->popup(DBGrid1->mapToGlobal(at)); });
 }
 
 void TfrmSolicitacao::FormCreate()

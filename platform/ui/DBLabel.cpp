@@ -3,19 +3,19 @@
 #include "data/DataSource.h"
 #include "data/Query.h"
 
-DBLabel::DBLabel(DataSource &source, const QString &field, const QString &name, QWidget *parent)
-    : QLabel(parent)
+DBLabel::DBLabel(DataSource &source, const QString &field, const QString &name, Look look, QObject *parent)
+    : QObject(parent)
     , source_(source)
     , field_(field)
+    , look_(std::move(look))
 {
     setObjectName(name);
-    connect(&source, &DataSource::dataChange, this, &DBLabel::reload);
-    connect(&source.dataSet(), &Query::closed, this, &DBLabel::reload);
-    reload();
+    connect(&source, &DataSource::dataChange, this, &DBLabel::changed);
+    connect(&source.dataSet(), &Query::closed, this, &DBLabel::changed);
 }
 
-void DBLabel::reload()
+QString DBLabel::text() const
 {
     const Query &query = source_.dataSet();
-    setText(query.active() && query.hasField(field_) ? query.fieldByName(field_) : QString());
+    return query.active() && query.hasField(field_) ? query.fieldByName(field_) : QString();
 }

@@ -1,20 +1,38 @@
 #pragma once
 
-#include <QLabel>
+#include <QColor>
+#include <QFont>
+#include <QObject>
+#include <QRect>
 
 class DataSource;
 
-// A label that shows one field of its data source's current record, as text.
-class DBLabel : public QLabel
+// A data-bound text: one field of its data source's current record, shown at
+// a fixed place of a panel. It is drawn by the panel's label plane
+// (LabelPlane), which repaints its place whenever the text may have changed.
+class DBLabel : public QObject
 {
     Q_OBJECT
 
 public:
-    DBLabel(DataSource &source, const QString &field, const QString &name, QWidget *parent = nullptr);
+    struct Look {
+        QRect place;
+        QFont font;
+        QColor color;
+        Qt::Alignment alignment;
+    };
+
+    DBLabel(DataSource &source, const QString &field, const QString &name, Look look, QObject *parent = nullptr);
+
+    // The field's text; empty while the data set is closed or lacks the field.
+    QString text() const;
+    const Look &look() const { return look_; }
+
+Q_SIGNALS:
+    void changed();
 
 private:
-    void reload();
-
     DataSource &source_;
     QString field_;
+    Look look_;
 };

@@ -6,7 +6,6 @@
 #include "board/UPrincipal.h"
 #include "login/LoginState.h"
 #include "ui/Application.h"
-#include "ui/Fonts.h"
 #include "ui/GlowButton.h"
 #include "ui/KeyPreview.h"
 #include "ui/MaskEdit.h"
@@ -18,7 +17,6 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QHelpEvent>
-#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPointer>
@@ -336,32 +334,6 @@ private Q_SLOTS:
 
         QCOMPARE(destroyed, 1);
         QVERIFY(messages.messages().isEmpty());
-    }
-
-    // A caption takes the size of its text in its font, the first time it is
-    // built and every time after.
-    void captionsTakeTheSizeOfTheirText_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("bold");
-        QTest::newRow("bold") << QStringLiteral("DESCRIÇÃO DO PROBLEMA") << true;
-        QTest::newRow("plain") << QStringLiteral("ITEM/SERVIÇO:") << false;
-    }
-    void captionsTakeTheSizeOfTheirText()
-    {
-        QFETCH(QString, text);
-        QFETCH(bool, bold);
-        QWidget window;
-        QLabel measured(text, &window);
-        measured.setFont(tahoma(8, bold));
-        measured.adjustSize();
-        for (int built = 0; built < 2; ++built) {
-            QLabel *caption = TfrmModelo::caption(text, 3, 4, &window, bold);
-            QCOMPARE(caption->text(), text);
-            QCOMPARE(caption->geometry(), QRect(QPoint(3, 4), measured.size()));
-        }
-        QLabel *other = TfrmModelo::caption(text + QStringLiteral(" MAIS"), 3, 4, &window, bold);
-        QVERIFY(other->width() > measured.width());
     }
 };
 

@@ -84,7 +84,6 @@ insert into problemaitens (codproblema, numped, descricao, dtinicio, dtfim) valu
                 QCOMPARE(board->DBGrid1->columnWidth(i), widths.at(i));
         }
         QCOMPARE(columns.at(7).alignment, Qt::Alignment(Qt::AlignCenter));
-        QCOMPARE(board->DBGrid1->editTriggers(), QAbstractItemView::NoEditTriggers);
 
         // The plate column is pale green; the current order's row is bold.
         QCOMPARE(board->DBGrid1->cellStyle(1, 2).background, QColor(232, 255, 232));

@@ -72,8 +72,8 @@ private Q_SLOTS:
             const QList<DBLabel *> labels = w->findChildren<DBLabel *>();
             for (DBLabel *label : labels)
                 values.insert(label->objectName(), label->text());
-            for (int column = 0; column < w->DBGrid1->model()->columnCount(); ++column) {
-                titles << w->DBGrid1->model()->headerData(column, Qt::Horizontal).toString();
+            for (int column = 0; column < w->DBGrid1->queryModel().columnCount(); ++column) {
+                titles << w->DBGrid1->queryModel().headerData(column, Qt::Horizontal).toString();
                 widths << w->DBGrid1->columnWidth(column);
             }
         });

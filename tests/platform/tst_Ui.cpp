@@ -11,6 +11,7 @@
 #include "ui/FocusChain.h"
 #include "ui/HintPauseStyle.h"
 #include "ui/KeyPreview.h"
+#include "ui/LabelPlane.h"
 #include "ui/Memo.h"
 #include "ui/ModalOpener.h"
 #include "ui/PanelGrid.h"
@@ -168,12 +169,12 @@ private Q_SLOTS:
         grid.show();
         query.add(QStringLiteral("select * from cores order by id"));
         query.open();
-        QCOMPARE(grid.currentIndex().row(), 0);
+        QCOMPARE(grid.currentRow(), 0);
         QVERIFY(grid.cellStyle(0, 0).font.bold());
         QVERIFY(!grid.cellStyle(1, 0).font.bold());
 
         query.next();
-        QCOMPARE(grid.currentIndex().row(), 1);
+        QCOMPARE(grid.currentRow(), 1);
 
         QSignalSpy changes(&source, &DataSource::dataChange);
         QTest::keyClick(&grid, Qt::Key_Down);
@@ -182,17 +183,128 @@ private Q_SLOTS:
         QCOMPARE(changes.count(), 1);
         QVERIFY(grid.cellStyle(2, 0).font.bold());
         QCOMPARE(grid.columnWidth(0), 80);
-        QCOMPARE(grid.model()->headerData(2, Qt::Vertical).toString(), QStringLiteral("\u25B6"));
-        QVERIFY(grid.model()->headerData(1, Qt::Vertical).toString().isEmpty());
+        QCOMPARE(grid.queryModel().headerData(2, Qt::Vertical).toString(), QStringLiteral("\u25B6"));
+        QVERIFY(grid.queryModel().headerData(1, Qt::Vertical).toString().isEmpty());
 
         // A refreshed result starts at its first row again, in the designed columns.
         grid.setColumnWidth(0, 95);
         query.refresh();
-        QCOMPARE(grid.currentIndex().row(), 0);
-        QCOMPARE(grid.model()->rowCount(), 3);
-        QCOMPARE(grid.model()->headerData(0, Qt::Vertical).toString(), QStringLiteral("\u25B6"));
-        QVERIFY(grid.model()->headerData(2, Qt::Vertical).toString().isEmpty());
+        QCOMPARE(grid.currentRow(), 0);
+        QCOMPARE(grid.queryModel().rowCount(), 3);
+        QCOMPARE(grid.queryModel().headerData(0, Qt::Vertical).toString(), QStringLiteral("\u25B6"));
+        QVERIFY(grid.queryModel().headerData(2, Qt::Vertical).toString().isEmpty());
         QCOMPARE(grid.columnWidth(0), 80);
+    }
+
+    // Long results scroll to keep the current row in sight; a title's right
+    // edge drags to resize its column; Tab stays in the grid; a click picks
+    // the row under the pointer.
+    void gridScrollsResizesAndTakesClicks()
+    {
+        TestDatabase db(QStringLiteral("ui"));
+        db.exec(QStringLiteral("create table linhas (id int, nome varchar(10))"));
+        db.exec(QStringLiteral("insert into linhas select seq, concat('L', seq) from seq_1_to_200"));
+        ConnectionSettings settings = ConnectionSettings::fromEnvironment();
+        settings.host = QStringLiteral("127.0.0.1");
+        Connection connection(settings);
+        Query query(connection, QStringLiteral("qry"));
+        DataSource source(query, QStringLiteral("dsc"));
+        QWidget window;
+        auto *before = new QLineEdit(&window);
+        DBGrid *grid = new DBGrid(source,
+            { { QStringLiteral("id"), QStringLiteral("ID"), 60 },
+                { QStringLiteral("nome"), QStringLiteral("NOME"), 80 } },
+            QStringLiteral("DBGrid1"), &window);
+        auto *after = new QLineEdit(&window);
+        auto *layout = new QVBoxLayout(&window);
+        for (QWidget *w :
+            { static_cast<QWidget *>(before), static_cast<QWidget *>(grid), static_cast<QWidget *>(after) })
+            layout->addWidget(w);
+        window.resize(300, 260);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        query.add(QStringLiteral("select * from linhas order by id"));
+        query.open();
+
+        QVERIFY(!grid->cellRect(0, 0).isEmpty());
+        QVERIFY(grid->cellRect(150, 0).isEmpty());
+        QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(query.recNo(), 200);
+        QVERIFY(!grid->cellRect(199, 0).isEmpty());
+        QVERIFY(grid->cellRect(0, 0).isEmpty());
+        QTest::keyClick(grid, Qt::Key_PageUp);
+        QVERIFY(query.recNo() < 200);
+        QVERIFY(!grid->cellRect(query.currentRow(), 1).isEmpty());
+
+        const QRect picked = grid->cellRect(query.currentRow() + 2, 1);
+        QVERIFY(!picked.isEmpty());
+        QTest::mouseClick(grid, Qt::LeftButton, {}, picked.center());
+        QCOMPARE(grid->cellRect(query.currentRow(), 1), picked);
+
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Tab);
+        QTest::keyClick(grid, Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), grid);
+
+        const QRect id = grid->cellRect(query.currentRow(), 0);
+        const QPoint edge(id.right() + 1, grid->contentsRect().top() + 4);
+        QTest::mousePress(grid, Qt::LeftButton, {}, edge);
+        QTest::mouseMove(grid, edge + QPoint(25, 0));
+        QTest::mouseRelease(grid, Qt::LeftButton, {}, edge + QPoint(25, 0));
+        QCOMPARE(grid->columnWidth(0), 85);
+        QCOMPARE(grid->columnWidth(1), 80);
+    }
+
+    // Captions and data-bound texts of a panel drawn by one plane: values
+    // follow the cursor, the plane covers the panel and lets the mouse by.
+    void labelPlaneDrawsCaptionsAndValues()
+    {
+        TestDatabase db(QStringLiteral("ui"));
+        db.exec(QStringLiteral("create table cores (id int, nome varchar(10))"));
+        db.exec(QStringLiteral("insert into cores values (1,'AZUL'),(2,'VERDE')"));
+        ConnectionSettings settings = ConnectionSettings::fromEnvironment();
+        settings.host = QStringLiteral("127.0.0.1");
+        Connection connection(settings);
+        Query query(connection, QStringLiteral("qry"));
+        DataSource source(query, QStringLiteral("dsc"));
+        QWidget panel;
+        panel.resize(200, 30);
+        LabelPlane &plane = LabelPlane::of(&panel);
+        QCOMPARE(&LabelPlane::of(&panel), &plane);
+        const QFont font = QApplication::font();
+        plane.addCaption(QStringLiteral("COR"), { 2, 4 }, font, Qt::black);
+        const QRect place(60, 4, 120, QFontMetrics(font).height());
+        DBLabel *value = plane.addValue(source, QStringLiteral("nome"), QStringLiteral("lblCor"),
+            { place, font, QColor(0, 0, 128), Qt::AlignLeft | Qt::AlignVCenter });
+        QCOMPARE(panel.findChild<DBLabel *>(QStringLiteral("lblCor")), value);
+
+        const auto inkIn = [&panel](const QRect &area) {
+            const QImage image = panel.grab().toImage();
+            const QRgb paper = image.pixel(area.topLeft() + QPoint(0, area.height() + 4));
+            int ink = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    ink += image.pixel(x, y) != paper;
+            return ink;
+        };
+        QVERIFY(inkIn({ 2, 4, 30, place.height() }) > 0);
+        QCOMPARE(inkIn(place), 0); // closed: nothing to show
+        QVERIFY(value->text().isEmpty());
+
+        query.add(QStringLiteral("select * from cores order by id"));
+        query.open();
+        QCOMPARE(value->text(), QStringLiteral("AZUL"));
+        const QImage first = panel.grab().toImage().copy(place);
+        QVERIFY(inkIn(place) > 0);
+        query.next();
+        QCOMPARE(value->text(), QStringLiteral("VERDE"));
+        QVERIFY(panel.grab().toImage().copy(place) != first);
+        QCOMPARE(plane.texts(), QStringLiteral("COR VERDE"));
+
+        panel.show();
+        panel.resize(300, 60);
+        QCOMPARE(plane.geometry(), panel.rect());
+        QVERIFY(plane.testAttribute(Qt::WA_TransparentForMouseEvents));
     }
 
     // One panel per record, whatever the length of the result before: the

@@ -2,20 +2,20 @@
 #include "ScriptedMessages.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
-#include "ui/MaskEdit.h"
 #include "board/UPrincipal.h"
 #include "login/LoginState.h"
 #include "requests/UProcProd.h"
 #include "requests/USolicitacao.h"
-#include "ui/WholeNumberEdit.h"
 #include "shell/TextHelpers.h"
 #include "ui/DBGrid.h"
+#include "ui/DBLabel.h"
 #include "ui/GlowButton.h"
+#include "ui/MaskEdit.h"
+#include "ui/WholeNumberEdit.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <memory>
 
@@ -64,7 +64,7 @@ class ProcProdTest : public QObject
 
     static QString descriptionShown()
     {
-        return frmSolicitacao->findChild<QLabel *>(QStringLiteral("lblDescricao"))->text();
+        return frmSolicitacao->findChild<DBLabel *>(QStringLiteral("lblDescricao"))->text();
     }
 
 private Q_SLOTS:
@@ -254,8 +254,8 @@ private Q_SLOTS:
                 QTest::keyClick(window->DBGrid1, Qt::Key_Down);
                 QTest::keyClick(window->DBGrid1, Qt::Key_Return);
             } else {
-                const QRect second = window->DBGrid1->visualRect(window->DBGrid1->queryModel().index(1, 2));
-                QTest::mouseDClick(window->DBGrid1->viewport(), Qt::LeftButton, {}, second.center());
+                const QRect second = window->DBGrid1->cellRect(1, 2);
+                QTest::mouseDClick(window->DBGrid1, Qt::LeftButton, {}, second.center());
             }
         });
         QVERIFY(closed);
@@ -303,7 +303,7 @@ private Q_SLOTS:
             if (byEnter)
                 QTest::keyClick(window->DBGrid1, Qt::Key_Return);
             else
-                QTest::mouseDClick(window->DBGrid1->viewport(), Qt::LeftButton, {}, QPoint(30, 10));
+                QTest::mouseDClick(window->DBGrid1, Qt::LeftButton, {}, window->DBGrid1->rect().center());
         });
         QCOMPARE(closed, closes);
         QVERIFY(messages.texts().isEmpty());

@@ -6,14 +6,14 @@
 #include "login/LoginState.h"
 #include "requests/UProcProd.h"
 #include "requests/USolicitacao.h"
-#include "ui/WholeNumberEdit.h"
 #include "ui/DBGrid.h"
+#include "ui/DBLabel.h"
 #include "ui/GlowButton.h"
 #include "ui/ModalOpener.h"
+#include "ui/WholeNumberEdit.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QLabel>
 #include <QMenu>
 #include <QPointer>
 #include <QScopeGuard>
@@ -76,7 +76,7 @@ class SolicitacaoTest : public QObject
 
     static QString labelText(const char *name)
     {
-        return frmSolicitacao->findChild<QLabel *>(QLatin1String(name))->text();
+        return frmSolicitacao->findChild<DBLabel *>(QLatin1String(name))->text();
     }
 
     static QStringList listedCodes()
@@ -330,7 +330,7 @@ private Q_SLOTS:
         TfrmSolicitacao *window = openWindow();
         window->edtQTDE->setFocus();
         if (byMouse)
-            QTest::mouseClick(window->DBGrid1->viewport(), Qt::LeftButton, {}, QPoint(20, 5));
+            QTest::mouseClick(window->DBGrid1, Qt::LeftButton, {}, window->DBGrid1->cellRect(0, 0).center());
         else
             QTest::keyClick(window->edtQTDE, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), window->edtCodProd);

@@ -1,0 +1,112 @@
+#include "ui/LabelPlane.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace
+{
+
+class AccessiblePlane : public QAccessibleWidget
+{
+public:
+    explicit AccessiblePlane(QWidget *widget)
+        : QAccessibleWidget(widget, QAccessible::StaticText)
+    {
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name)
+            return static_cast<const LabelPlane *>(widget())->texts();
+        return QAccessibleWidget::text(kind);
+    }
+};
+
+QAccessibleInterface *accessiblePlaneFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("LabelPlane") && object && object->isWidgetType())
+        return new AccessiblePlane(static_cast<QWidget *>(object));
+    return nullptr;
+}
+
+void drawText(QPainter &painter, const QString &text, const DBLabel::Look &look)
+{
+    if (text.isEmpty())
+        return;
+    painter.setFont(look.font);
+    painter.setPen(look.color);
+    painter.drawText(look.place, int(look.alignment) | Qt::TextSingleLine, text);
+}
+
+} // namespace
+
+LabelPlane::LabelPlane(QWidget *panel)
+    : QWidget(panel)
+{
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(accessiblePlaneFactory);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled)
+    setObjectName(QStringLiteral("LabelPlane"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setGeometry(panel->rect());
+    panel->installEventFilter(this);
+    if (panel->isVisible())
+        show();
+}
+
+LabelPlane &LabelPlane::of(QWidget *panel)
+{
+    auto *plane = panel->findChild<LabelPlane *>(QString(), Qt::FindDirectChildrenOnly);
+    return plane ? *plane : *new LabelPlane(panel);
+}
+
+void LabelPlane::addCaption(const QString &text, const QPoint &at, const QFont &font, const QColor &color)
+{
+    // A caption's place runs to the right without end: its text need not be
+    // measured.
+    const QRect place(at, QSize(QWIDGETSIZE_MAX - at.x(), QFontMetrics(font).height()));
+    texts_.append({ text, nullptr, { place, font, color, Qt::AlignLeft | Qt::AlignVCenter } });
+    update(place);
+}
+
+DBLabel *LabelPlane::addValue(DataSource &source, const QString &field, const QString &name, const DBLabel::Look &look)
+{
+    auto *value = new DBLabel(source, field, name, look, this);
+    connect(value, &DBLabel::changed, this, [this, value] { update(value->look().place); });
+    texts_.append({ QString(), value, look });
+    update(look.place);
+    return value;
+}
+
+QString LabelPlane::texts() const
+{
+    QStringList all;
+    for (const Text &text : texts_) {
+        const QString shown = text.value ? text.value->text() : text.caption;
+        if (!shown.isEmpty())
+            all << shown;
+    }
+    return all.join(QLatin1Char(' '));
+}
+
+void LabelPlane::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    for (const Text &text : std::as_const(texts_)) {
+        if (text.look.place.intersects(event->rect()))
+            drawText(painter, text.value ? text.value->text() : text.caption, text.look);
+    }
+}
+
+// The plane covers its panel whatever the panel's size.
+bool LabelPlane::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parent() && event->type() == QEvent::Resize)
+        setGeometry(parentWidget()->rect());
+    return QWidget::eventFilter(watched, event);
+}
