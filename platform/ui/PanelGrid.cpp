@@ -116,7 +116,6 @@ void PanelGrid::addPanel()
 
     auto *memo = new Memo(memoName_, panel);
     memo->setProperty(rowProperty, row);
-    memo->setTabChangesFocus(true);
     memo->setFont(memoFont_);
     memo->setColor(color_);
     if (focusColor_.isValid())

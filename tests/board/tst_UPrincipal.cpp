@@ -122,7 +122,7 @@ insert into problemaitens (codproblema, numped, descricao, dtinicio, dtfim) valu
         QCOMPARE(second->objectName(), QStringLiteral("RzDBMemo1"));
         QCOMPARE(second->font().pixelSize(), 12);
 
-        QTest::mouseClick(second->viewport(), Qt::LeftButton);
+        QTest::mouseClick(second, Qt::LeftButton);
         QVERIFY(second->hasFocus());
         QCOMPARE(board->qryDefeito.currentRow(), 1);
         QCOMPARE(second->shownColor(), QColor(Qt::yellow));
@@ -151,7 +151,7 @@ insert into problemaitens (codproblema, numped, descricao, dtinicio, dtfim) valu
         showBoard();
         ScriptedMessages messages;
         db->exec(QStringLiteral("update problemaitens set dtfim = curdate() where numped = 100"));
-        QTest::mouseDClick(board->DBCtrlGrid2->memo(0)->viewport(), Qt::LeftButton);
+        QTest::mouseDClick(board->DBCtrlGrid2->memo(0), Qt::LeftButton);
         QCOMPARE(messages.texts(), QStringList { QStringLiteral("Este serviço já está sendo executado") });
         QCOMPARE(messages.messages().first().kind, Messages::Kind::Warning);
         // The list was refreshed: order 100 has gone.
@@ -175,7 +175,7 @@ insert into problemaitens (codproblema, numped, descricao, dtinicio, dtfim) valu
             problemWhileOpen = board->qryDefeito.fieldByName(QStringLiteral("codproblema"));
             QTest::keyClick(modal, Qt::Key_Escape);
         });
-        QTest::mouseDClick(board->DBCtrlGrid2->memo(1)->viewport(), Qt::LeftButton);
+        QTest::mouseDClick(board->DBCtrlGrid2->memo(1), Qt::LeftButton);
         QVERIFY(messages.texts().isEmpty());
         QVERIFY(storedWhileOpen);
         QVERIFY(!timerWhileOpen);

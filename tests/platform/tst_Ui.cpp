@@ -17,12 +17,14 @@
 #include "ui/PanelGrid.h"
 #include "ui/ShapedTextCache.h"
 
+#include <QClipboard>
 #include <QDialog>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -253,6 +255,57 @@ private Q_SLOTS:
         QTest::mouseRelease(grid, Qt::LeftButton, {}, edge + QPoint(25, 0));
         QCOMPARE(grid->columnWidth(0), 85);
         QCOMPARE(grid->columnWidth(1), 80);
+    }
+
+    // A long text wraps and scrolls; the mouse selects, Ctrl+A selects all,
+    // Ctrl+C copies; focus and double clicks are told to the window.
+    void memoWrapsScrollsSelectsAndCopies()
+    {
+        Memo memo(QStringLiteral("RzDBMemo1"));
+        memo.resize(160, 60);
+        memo.setFocusColor(Qt::yellow);
+        QStringList words;
+        for (int i = 0; i < 60; ++i)
+            words << QStringLiteral("palavra%1").arg(i);
+        memo.setPlainText(QStringLiteral("Freio chiando\r\n") + words.join(QLatin1Char(' ')));
+        QSignalSpy entered(&memo, &Memo::enter);
+        QSignalSpy doubleClicks(&memo, &Memo::dblClick);
+        memo.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&memo));
+        memo.setFocus();
+        QVERIFY(entered.count() > 0);
+        QCOMPARE(memo.shownColor(), QColor(Qt::yellow));
+
+        QScrollBar *bar = memo.findChild<QScrollBar *>();
+        QVERIFY(bar && bar->isVisible());
+        const QImage top = memo.grab().toImage();
+        QTest::keyClick(&memo, Qt::Key_PageDown);
+        QVERIFY(bar->value() > 0);
+        QVERIFY(memo.grab().toImage() != top);
+        QTest::keyClick(&memo, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(bar->value(), 0);
+
+        // "Freio" is the first word of the first line.
+        const int line = QFontMetrics(memo.font()).height();
+        QTest::mousePress(&memo, Qt::LeftButton, {}, QPoint(5, 4 + line / 2));
+        QTest::mouseMove(
+            &memo, QPoint(5 + QFontMetrics(memo.font()).horizontalAdvance(QStringLiteral("Freio")), 4 + line / 2));
+        QTest::mouseRelease(&memo, Qt::LeftButton);
+        QCOMPARE(memo.selectedText(), QStringLiteral("Freio"));
+        QTest::keyClick(&memo, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Freio"));
+        QTest::keyClick(&memo, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(&memo, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Freio chiando\n") + words.join(QLatin1Char(' ')));
+
+        QTest::mouseDClick(&memo, Qt::LeftButton);
+        QCOMPARE(doubleClicks.count(), 1);
+
+        // A short text needs no scroll bar.
+        memo.setPlainText(QStringLiteral("Farol queimado"));
+        memo.repaint();
+        QVERIFY(!bar->isVisible());
+        QCOMPARE(memo.toPlainText(), QStringLiteral("Farol queimado"));
     }
 
     // Captions and data-bound texts of a panel drawn by one plane: values
