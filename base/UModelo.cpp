@@ -233,10 +233,8 @@ void TfrmModelo::caption(const QString &text, int x, int y, QWidget *parent, boo
 DBLabel *TfrmModelo::valuePlace(DataSource &source, const QString &field, const QString &name, QRect place,
     QWidget *parent, Qt::Alignment alignment, bool bold)
 {
-    const QFont font = tahoma(8, bold);
-    place.setHeight(QFontMetrics(font).height());
     return LabelPlane::of(parent).addValue(
-        source, field, name, { place, font, QColor(0, 0, 128), alignment | Qt::AlignVCenter });
+        source, field, name, { place, tahoma(8, bold), QColor(0, 0, 128), alignment });
 }
 
 QString TfrmModelo::SoNumeros(const QString &Texto)

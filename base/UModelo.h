@@ -75,7 +75,7 @@ public:
 
     // The derived windows' header conventions: captions in bold black Tahoma
     // 8 pt, values of a data source in navy Tahoma 8 pt, placed in pixels (a
-    // value place's height follows its font).
+    // value is cut at its place's width; the height follows the font).
     static void caption(const QString &text, int x, int y, QWidget *parent, bool bold = true);
     static DBLabel *valuePlace(DataSource &source, const QString &field, const QString &name, QRect place,
         QWidget *parent, Qt::Alignment alignment = Qt::AlignLeft, bool bold = false);

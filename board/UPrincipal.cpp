@@ -151,7 +151,6 @@ void TfrmPincipal::createHeader()
     Label14 = label(QStringLiteral("DIGITE A PLACA, CLIENTE, MARCA, MODELO, CHASSI:"), QStringLiteral("Label14"),
         Panel1, { 6, 59 });
     Label14->setFont(tahomaPixels(11, true));
-    Label14->adjustSize();
     Label14->hide();
     Edit1 = new QLineEdit(Panel1);
     Edit1->setObjectName(QStringLiteral("Edit1"));
@@ -171,13 +170,8 @@ void TfrmPincipal::createHeader()
     Label2 = label(QStringLiteral("ESPECIALIDADE:"), QStringLiteral("Label2"), Panel1, { 533, 16 });
     lblBox = label(QStringLiteral("Label16"), QStringLiteral("lblBox"), Panel1, { 629, 3 });
     lblEspecialidade = label(QStringLiteral("Label16"), QStringLiteral("lblEspecialidade"), Panel1, { 629, 16 });
-    // Where the bold font is wider than the designed one, a caption keeps
-    // its end before the name it labels.
-    for (QLabel *caption : { Label1, Label2 }) {
+    for (QLabel *caption : { Label1, Label2 })
         caption->setFont(tahomaPixels(11, true));
-        caption->adjustSize();
-        caption->move(qMin(caption->x(), lblBox->x() - 4 - caption->width()), caption->y());
-    }
     for (QLabel *name : { lblBox, lblEspecialidade })
         name->setPalette(navyText);
 
@@ -254,6 +248,24 @@ void TfrmPincipal::createProblemGrid()
     layout->setSpacing(0);
     layout->addWidget(Panel3);
     layout->addWidget(DBCtrlGrid2, 1);
+}
+
+// The bold captions take their size when the board is first shown: the board
+// is built before the login dialog, which shows no bold text of that size, and
+// measuring a text loads its font.
+void TfrmPincipal::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (boldCaptionsPlaced_)
+        return;
+    boldCaptionsPlaced_ = true;
+    Label14->adjustSize();
+    // Where the bold font is wider than the designed one, a caption keeps
+    // its end before the name it labels.
+    for (QLabel *caption : { Label1, Label2 }) {
+        caption->adjustSize();
+        caption->move(qMin(caption->x(), lblBox->x() - 4 - caption->width()), caption->y());
+    }
 }
 
 void TfrmPincipal::placeRightAnchored()

@@ -91,6 +91,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -98,6 +99,8 @@ private:
     void createOrderGrid();
     void createProblemGrid();
     void placeRightAnchored();
+
+    bool boldCaptionsPlaced_ = false;
 };
 
 // The service board of the running program.

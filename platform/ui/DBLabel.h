@@ -15,6 +15,10 @@ class DBLabel : public QObject
     Q_OBJECT
 
 public:
+    // Where and how the text is drawn: one line from the top of its place,
+    // aligned horizontally within the place's width and cut at its ends. The
+    // place's height does not count: nothing needs the font measured before
+    // the text is drawn.
     struct Look {
         QRect place;
         QFont font;

@@ -32,13 +32,20 @@ QAccessibleInterface *accessiblePlaneFactory(const QString &className, QObject *
     return nullptr;
 }
 
+// The place a text may cover: its width, from its top down.
+QRect reach(const DBLabel::Look &look)
+{
+    return { look.place.topLeft(), QSize(look.place.width(), QWIDGETSIZE_MAX - look.place.top()) };
+}
+
 void drawText(QPainter &painter, const QString &text, const DBLabel::Look &look)
 {
     if (text.isEmpty())
         return;
     painter.setFont(look.font);
     painter.setPen(look.color);
-    painter.drawText(look.place, int(look.alignment) | Qt::TextSingleLine, text);
+    const Qt::Alignment horizontal = look.alignment & Qt::AlignHorizontal_Mask;
+    painter.drawText(reach(look), int(horizontal | Qt::AlignTop) | Qt::TextSingleLine, text);
 }
 
 } // namespace
@@ -67,19 +74,18 @@ LabelPlane &LabelPlane::of(QWidget *panel)
 
 void LabelPlane::addCaption(const QString &text, const QPoint &at, const QFont &font, const QColor &color)
 {
-    // A caption's place runs to the right without end: its text need not be
-    // measured.
-    const QRect place(at, QSize(QWIDGETSIZE_MAX - at.x(), QFontMetrics(font).height()));
-    texts_.append({ text, nullptr, { place, font, color, Qt::AlignLeft | Qt::AlignVCenter } });
-    update(place);
+    // A caption's place runs to the right without end.
+    const DBLabel::Look look { QRect(at, QSize(QWIDGETSIZE_MAX - at.x(), 0)), font, color, Qt::AlignLeft };
+    texts_.append({ text, nullptr, look });
+    update(reach(look));
 }
 
 DBLabel *LabelPlane::addValue(DataSource &source, const QString &field, const QString &name, const DBLabel::Look &look)
 {
     auto *value = new DBLabel(source, field, name, look, this);
-    connect(value, &DBLabel::changed, this, [this, value] { update(value->look().place); });
+    connect(value, &DBLabel::changed, this, [this, value] { update(reach(value->look())); });
     texts_.append({ QString(), value, look });
-    update(look.place);
+    update(reach(look));
     return value;
 }
 
@@ -98,7 +104,7 @@ void LabelPlane::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     for (const Text &text : std::as_const(texts_)) {
-        if (text.look.place.intersects(event->rect()))
+        if (reach(text.look).intersects(event->rect()))
             drawText(painter, text.value ? text.value->text() : text.caption, text.look);
     }
 }
