@@ -116,7 +116,10 @@ int runBenchmark(int argc, char *argv[])
     Application app(argc, argv);
     const QStringList arguments = app.arguments();
     const bool withProcesses = !arguments.contains(QStringLiteral("--windows-only"));
+    // Steps of a few milliseconds swing most with the machine's other work:
+    // they run more often, so that their medians settle.
     const int repetitions = 15;
+    const int shortRepetitions = 41;
 
     const ConnectionSettings settings = ConnectionSettings::fromEnvironment();
     RawClient raw(QStringLiteral("127.0.0.1"), settings.port, settings.database, settings.user, settings.password);
@@ -138,7 +141,7 @@ int runBenchmark(int argc, char *argv[])
     QList<Result> results;
 
     const Pair refresh = measureWindows(
-        raw, connection, repetitions, [] {},
+        raw, connection, shortRepetitions, [] {},
         [board] {
             // The refresh itself: the lists rebuilt and the grids reset; the
             // board paints them at the next turn of the event loop.
@@ -149,7 +152,7 @@ int runBenchmark(int argc, char *argv[])
         QStringLiteral("ms") };
 
     const Pair job = measureWindows(
-        raw, connection, repetitions, [] {},
+        raw, connection, shortRepetitions, [] {},
         [board] {
             auto *menu = new TfrmMenu(board);
             menu->btnSairClick();
@@ -180,7 +183,7 @@ int runBenchmark(int argc, char *argv[])
     }
 
     const Pair insert = measureWindows(
-        raw, connection, repetitions, [request] { request->edtCodProd->setText(QStringLiteral("123")); },
+        raw, connection, shortRepetitions, [request] { request->edtCodProd->setText(QStringLiteral("123")); },
         [request] { request->btnInserirClick(); });
     results << Result { QStringLiteral("4. insert a request, reload the list"), insert.program, insert.raw,
         QStringLiteral("ms") };
