@@ -1,11 +1,17 @@
 #include "shell/TextHelpers.h"
 
+#include <algorithm>
+
 QString SoNumeros(const QString &Texto)
 {
+    // Mostly the text is a number already: it is handed back as it is.
+    const auto isDigit = [](QChar unit) { return unit >= QLatin1Char('0') && unit <= QLatin1Char('9'); };
+    if (!Texto.isEmpty() && std::all_of(Texto.begin(), Texto.end(), isDigit))
+        return Texto;
     QString digits;
     digits.reserve(Texto.size());
     for (const QChar unit : Texto) {
-        if (unit >= QLatin1Char('0') && unit <= QLatin1Char('9'))
+        if (isDigit(unit))
             digits.append(unit);
     }
     return digits.isEmpty() ? QStringLiteral("00000000000") : digits;

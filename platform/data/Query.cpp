@@ -24,6 +24,8 @@ void Query::close()
     result_ = QSqlQuery();
     columns_.clear();
     columnNames_.clear();
+    lastName_.clear();
+    lastColumn_ = -1;
     if (wasActive)
         Q_EMIT closed();
 }
@@ -147,10 +149,15 @@ int Query::fieldIndex(const QString &name) const
     // A name with a dot may also be "table.column"; the record knows the tables.
     if (name.contains(QLatin1Char('.')))
         return columns_.indexOf(name);
+    if (lastColumn_ >= 0 && name == lastName_)
+        return lastColumn_;
     for (int column = 0; column < columnNames_.size(); ++column) {
         const QString &candidate = columnNames_.at(column);
-        if (candidate.size() == name.size() && candidate.compare(name, Qt::CaseInsensitive) == 0)
+        if (candidate.size() == name.size() && candidate.compare(name, Qt::CaseInsensitive) == 0) {
+            lastName_ = name;
+            lastColumn_ = column;
             return column;
+        }
     }
     return -1;
 }

@@ -84,6 +84,10 @@ private:
     mutable QSqlQuery result_;
     QSqlRecord columns_;
     QStringList columnNames_;
+    // The last name looked up and its column: loops over a result read the
+    // same field of every row.
+    mutable QString lastName_;
+    mutable int lastColumn_ = -1;
     bool active_ = false;
     bool eof_ = true;
     int row_ = 0;
