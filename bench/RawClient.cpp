@@ -3,20 +3,9 @@
 #include <mysql.h>
 #include <stdexcept>
 
-RawClient::RawClient(
-    const QString &host, int port, const QString &database, const QString &user, const QString &password)
-    : mysql_(mysql_init(nullptr))
+RawClient::RawClient(st_mysql *session)
+    : mysql_(session)
 {
-    if (!mysql_real_connect(mysql_, host.toUtf8().constData(), user.toUtf8().constData(), password.toUtf8().constData(),
-            database.toUtf8().constData(), static_cast<unsigned>(port), nullptr, 0))
-        throw std::runtime_error(mysql_error(mysql_));
-    mysql_set_character_set(mysql_, "utf8mb4");
-    run(QStringLiteral("set session sql_mode = replace(@@session.sql_mode, 'ONLY_FULL_GROUP_BY', '')"));
-}
-
-RawClient::~RawClient()
-{
-    mysql_close(mysql_);
 }
 
 qint64 RawClient::run(const QString &statement)

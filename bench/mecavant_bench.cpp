@@ -4,7 +4,7 @@
 #include "RawClient.h"
 
 #include "board/UPrincipal.h"
-#include "data/ConnectionSettings.h"
+#include "data/Connection.h"
 #include "job/UMenu.h"
 #include "login/LoginState.h"
 #include "requests/UProcProd.h"
@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QSignalBlocker>
+#include <QSqlDriver>
 #include <QWindow>
 #include <cstdio>
 
@@ -30,6 +31,16 @@ struct Result {
     double reference;
     QString unit;
 };
+
+// The client library's session under a connection that has connected.
+st_mysql *clientSession(Connection &connection)
+{
+    const QVariant handle = connection.database().driver()->handle();
+    if (!handle.isValid()
+        || (qstrcmp(handle.typeName(), "MYSQL*") != 0 && qstrcmp(handle.typeName(), "st_mysql*") != 0))
+        qFatal("the database driver hands out no client session");
+    return *static_cast<st_mysql *const *>(handle.constData());
+}
 
 // Runs a step once and returns the statements it sent.
 QStringList statementsOf(Connection &connection, const std::function<void()> &step)
@@ -121,9 +132,6 @@ int runBenchmark(int argc, char *argv[])
     const int repetitions = 15;
     const int shortRepetitions = 41;
 
-    const ConnectionSettings settings = ConnectionSettings::fromEnvironment();
-    RawClient raw(QStringLiteral("127.0.0.1"), settings.port, settings.database, settings.user, settings.password);
-
     // A message box would wait for a person that is not there.
     Messages::setResponder(
         [](const Messages::Message &message) -> bool { qFatal("unexpected message: %s", qPrintable(message.text)); });
@@ -138,6 +146,7 @@ int runBenchmark(int argc, char *argv[])
     board->Edit1Change(); // connects, and brings the schema up to date, before anything is timed
     board->tmBuscaServicos.stop();
     Connection &connection = board->UniConnection1;
+    RawClient raw(clientSession(connection));
     QList<Result> results;
 
     const Pair refresh = measureWindows(
@@ -190,7 +199,7 @@ int runBenchmark(int argc, char *argv[])
 
     if (withProcesses) {
         results << Result { QStringLiteral("5. start-up to the login dialog"),
-            programProbe(QStringLiteral("startup"), 11, true), bareProbe(QStringLiteral("startup"), 11, true),
+            programProbe(QStringLiteral("startup"), 21, true), bareProbe(QStringLiteral("startup"), 21, true),
             QStringLiteral("ms") };
         results << Result { QStringLiteral("5. resident memory, board with every order"),
             programProbe(QStringLiteral("memory"), 3, false) / 1024,
