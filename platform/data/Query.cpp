@@ -6,6 +6,7 @@
 
 #include <QSqlError>
 #include <QSqlRecord>
+#include <algorithm>
 
 Query::Query(Connection &connection, const QString &name, QObject *parent)
     : QObject(parent)
@@ -83,16 +84,21 @@ void Query::run(bool forResult)
 
     // Before the first row the record carries the columns and no values.
     const QSqlRecord record = query.record();
+    QStringList names;
+    names.reserve(record.count());
+    for (int column = 0; column < record.count(); ++column)
+        names.append(record.fieldName(column));
     for (const QString &field : std::as_const(declaredFields_)) {
-        if (record.indexOf(field) < 0)
+        const auto sameName = [&field](const QString &name) {
+            return name.size() == field.size() && name.compare(field, Qt::CaseInsensitive) == 0;
+        };
+        if (std::none_of(names.cbegin(), names.cend(), sameName))
             throw DatabaseError(QStringLiteral("%1: Field '%2' not found").arg(objectName(), field));
     }
 
     result_ = std::move(query);
     columns_ = record;
-    columnNames_.reserve(record.count());
-    for (int column = 0; column < record.count(); ++column)
-        columnNames_.append(record.fieldName(column));
+    columnNames_ = std::move(names);
     rowCount_ = qMax(0, result_.size());
     active_ = true;
     row_ = 0;
