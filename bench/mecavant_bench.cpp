@@ -65,12 +65,20 @@ void waitUntilExposed(QWidget *window)
     }
 }
 
+// Each program step starts the way a person's next action does: after the
+// event loop has turned and handled what the last step posted (repaints,
+// layout requests). Without that turn the posted events pile up over the
+// repetitions and every object a step destroys searches the whole pile.
 Pair measureWindows(RawClient &raw, Connection &connection, int repetitions, const std::function<void()> &prepare,
     const std::function<void()> &step)
 {
-    prepare();
+    const auto nextAction = [&prepare] {
+        QCoreApplication::processEvents();
+        prepare();
+    };
+    nextAction();
     const QStringList statements = statementsOf(connection, step);
-    return measurePair(repetitions, prepare, step, [&] { raw.runAll(statements); });
+    return measurePair(repetitions, nextAction, step, [&] { raw.runAll(statements); });
 }
 
 // Median over runs of a child process: the time until it reports a shown
