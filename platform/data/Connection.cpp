@@ -1,13 +1,12 @@
 #include "data/Connection.h"
 
+#include "data/ClientLibrary.h"
 #include "data/DatabaseError.h"
 
 #include <QAtomicInt>
-#include <QLibrary>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QVariant>
-#include <mysql.h>
 
 namespace
 {
@@ -26,21 +25,6 @@ bool isConnectionLost(const QString &nativeCode)
     static const QStringList lost { QStringLiteral("2006"), QStringLiteral("2013"), QStringLiteral("2002"),
         QStringLiteral("2003"), QStringLiteral("2055"), QStringLiteral("1053"), QStringLiteral("4031") };
     return lost.contains(nativeCode);
-}
-
-using EscapeRoutine = unsigned long (*)(MYSQL *, char *, const char *, unsigned long);
-
-// The client library's mysql_real_escape_string, from the library that Qt's
-// MySQL driver loaded (the program does not link the client itself). Asked
-// for only once a connection is open, so the library is already there.
-EscapeRoutine clientEscapeRoutine()
-{
-    static EscapeRoutine routine = nullptr;
-    if (!routine) {
-        QLibrary client(QStringLiteral(MECAVANT_MYSQL_CLIENT_LIBRARY));
-        routine = reinterpret_cast<EscapeRoutine>(client.resolve("mysql_real_escape_string"));
-    }
-    return routine;
 }
 
 } // namespace
@@ -132,7 +116,7 @@ QString Connection::quoted(const QString &text)
     // client headers' struct, depending on the client library it was built with).
     if (handle.isValid() && (qstrcmp(handle.typeName(), "MYSQL*") == 0 || qstrcmp(handle.typeName(), "st_mysql*") == 0))
         mysql = *static_cast<MYSQL *const *>(handle.constData());
-    const EscapeRoutine escape = mysql ? clientEscapeRoutine() : nullptr;
+    const auto escape = mysql ? clientLibrary().realEscapeString : nullptr;
     if (!escape)
         throw DatabaseError(QStringLiteral("The database client is not available for quoting"));
 

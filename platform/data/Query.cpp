@@ -1,12 +1,56 @@
 #include "data/Query.h"
 
+#include "data/ClientLibrary.h"
 #include "data/Connection.h"
 #include "data/DatabaseError.h"
 #include "data/FieldText.h"
 
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlRecord>
+#include <QSqlResult>
 #include <algorithm>
+
+namespace
+{
+
+// The client's own description of a result, where the driver hands it out.
+MYSQL_RES *clientResult(const QSqlQuery &query)
+{
+    const QVariant handle = query.result() ? query.result()->handle() : QVariant();
+    if (!handle.isValid()
+        || (qstrcmp(handle.typeName(), "MYSQL_RES*") != 0 && qstrcmp(handle.typeName(), "st_mysql_res*") != 0))
+        return nullptr;
+    return *static_cast<MYSQL_RES *const *>(handle.constData());
+}
+
+// The names and tables of a result's columns. They are read from the
+// client's result: the driver's record describes every column in full (type,
+// length, precision, flags), which costs many times more than the names the
+// program looks its fields up by. A driver that does not hand out the
+// client's result (built against another client) still gives its record.
+void readColumns(const QSqlQuery &query, QStringList &names, QStringList &tables)
+{
+    const ClientLibrary &client = clientLibrary();
+    if (MYSQL_RES *result = clientResult(query); result && client.numFields && client.fetchFieldDirect) {
+        const unsigned count = client.numFields(result);
+        names.reserve(count);
+        tables.reserve(count);
+        for (unsigned column = 0; column < count; ++column) {
+            const MYSQL_FIELD *field = client.fetchFieldDirect(result, column);
+            names.append(QString::fromUtf8(field->name, field->name_length));
+            tables.append(QString::fromUtf8(field->table, field->table_length));
+        }
+        return;
+    }
+    const QSqlRecord record = query.record();
+    for (int column = 0; column < record.count(); ++column) {
+        names.append(record.fieldName(column));
+        tables.append(record.field(column).tableName());
+    }
+}
+
+} // namespace
 
 Query::Query(Connection &connection, const QString &name, QObject *parent)
     : QObject(parent)
@@ -23,8 +67,8 @@ void Query::close()
     row_ = 0;
     rowCount_ = 0;
     result_ = QSqlQuery();
-    columns_.clear();
     columnNames_.clear();
+    columnTables_.clear();
     lastName_.clear();
     lastColumn_ = -1;
     if (wasActive)
@@ -83,11 +127,9 @@ void Query::run(bool forResult)
         return;
 
     // Before the first row the record carries the columns and no values.
-    const QSqlRecord record = query.record();
     QStringList names;
-    names.reserve(record.count());
-    for (int column = 0; column < record.count(); ++column)
-        names.append(record.fieldName(column));
+    QStringList tables;
+    readColumns(query, names, tables);
     for (const QString &field : std::as_const(declaredFields_)) {
         const auto sameName = [&field](const QString &name) {
             return name.size() == field.size() && name.compare(field, Qt::CaseInsensitive) == 0;
@@ -97,8 +139,8 @@ void Query::run(bool forResult)
     }
 
     result_ = std::move(query);
-    columns_ = record;
     columnNames_ = std::move(names);
+    columnTables_ = std::move(tables);
     rowCount_ = qMax(0, result_.size());
     active_ = true;
     row_ = 0;
@@ -152,9 +194,19 @@ QString Query::fieldName(int column) const
 
 int Query::fieldIndex(const QString &name) const
 {
-    // A name with a dot may also be "table.column"; the record knows the tables.
-    if (name.contains(QLatin1Char('.')))
-        return columns_.indexOf(name);
+    // A name with a dot is a column so named, or else "table.column".
+    const auto dot = name.indexOf(QLatin1Char('.'));
+    if (dot >= 0) {
+        const QStringView table = QStringView(name).left(dot);
+        const QStringView column = QStringView(name).mid(dot + 1);
+        for (int i = 0; i < columnNames_.size(); ++i) {
+            if (columnNames_.at(i).compare(name, Qt::CaseInsensitive) == 0
+                || (columnNames_.at(i).compare(column, Qt::CaseInsensitive) == 0
+                    && columnTables_.at(i).compare(table, Qt::CaseInsensitive) == 0))
+                return i;
+        }
+        return -1;
+    }
     if (lastColumn_ >= 0 && name == lastName_)
         return lastColumn_;
     for (int column = 0; column < columnNames_.size(); ++column) {

@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QStringList>
 #include <QVariant>
 
@@ -82,8 +81,8 @@ private:
     QStringList lines_;
     QStringList declaredFields_;
     mutable QSqlQuery result_;
-    QSqlRecord columns_;
     QStringList columnNames_;
+    QStringList columnTables_;
     // The last name looked up and its column: loops over a result read the
     // same field of every row.
     mutable QString lastName_;

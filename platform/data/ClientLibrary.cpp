@@ -1,0 +1,18 @@
+#include "data/ClientLibrary.h"
+
+#include <QLibrary>
+
+const ClientLibrary &clientLibrary()
+{
+    static const ClientLibrary routines = [] {
+        QLibrary client(QStringLiteral(MECAVANT_MYSQL_CLIENT_LIBRARY));
+        ClientLibrary found;
+        found.realEscapeString
+            = reinterpret_cast<decltype(found.realEscapeString)>(client.resolve("mysql_real_escape_string"));
+        found.numFields = reinterpret_cast<decltype(found.numFields)>(client.resolve("mysql_num_fields"));
+        found.fetchFieldDirect
+            = reinterpret_cast<decltype(found.fetchFieldDirect)>(client.resolve("mysql_fetch_field_direct"));
+        return found;
+    }();
+    return routines;
+}
