@@ -10,8 +10,6 @@ DBLabel::DBLabel(DataSource &source, const QString &field, const QString &name, 
     , look_(std::move(look))
 {
     setObjectName(name);
-    connect(&source, &DataSource::dataChange, this, &DBLabel::changed);
-    connect(&source.dataSet(), &Query::closed, this, &DBLabel::changed);
 }
 
 QString DBLabel::text() const

@@ -9,7 +9,8 @@ class DataSource;
 
 // A data-bound text: one field of its data source's current record, shown at
 // a fixed place of a panel. It is drawn by the panel's label plane
-// (LabelPlane), which repaints its place whenever the text may have changed.
+// (LabelPlane), which follows the data source and repaints the place whenever
+// the text may have changed.
 class DBLabel : public QObject
 {
     Q_OBJECT
@@ -31,9 +32,7 @@ public:
     // The field's text; empty while the data set is closed or lacks the field.
     QString text() const;
     const Look &look() const { return look_; }
-
-Q_SIGNALS:
-    void changed();
+    DataSource &source() const { return source_; }
 
 private:
     DataSource &source_;

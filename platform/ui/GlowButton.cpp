@@ -7,8 +7,8 @@ GlowButton::GlowButton(const QString &caption, const QString &name, QWidget *par
     : QAbstractButton(parent)
 {
     setObjectName(name);
+    // Screen readers hear the caption as the button's name.
     setText(caption);
-    setAccessibleName(caption);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_Hover);

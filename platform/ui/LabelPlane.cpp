@@ -1,5 +1,8 @@
 #include "ui/LabelPlane.h"
 
+#include "data/DataSource.h"
+#include "data/Query.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QEvent>
@@ -83,10 +86,23 @@ void LabelPlane::addCaption(const QString &text, const QPoint &at, const QFont &
 DBLabel *LabelPlane::addValue(DataSource &source, const QString &field, const QString &name, const DBLabel::Look &look)
 {
     auto *value = new DBLabel(source, field, name, look, this);
-    connect(value, &DBLabel::changed, this, [this, value] { update(reach(value->look())); });
+    if (!sources_.contains(&source)) {
+        sources_.append(&source);
+        const auto repaint = [this, &source] { repaintValuesOf(source); };
+        connect(&source, &DataSource::dataChange, this, repaint);
+        connect(&source.dataSet(), &Query::closed, this, repaint);
+    }
     texts_.append({ QString(), value, look });
     update(reach(look));
     return value;
+}
+
+void LabelPlane::repaintValuesOf(const DataSource &source)
+{
+    for (const Text &text : std::as_const(texts_)) {
+        if (text.value && &text.value->source() == &source)
+            update(reach(text.look));
+    }
 }
 
 QString LabelPlane::texts() const

@@ -33,6 +33,7 @@ protected:
 
 private:
     explicit LabelPlane(QWidget *panel);
+    void repaintValuesOf(const DataSource &source);
 
     // A caption, or a value when `value` is set.
     struct Text {
@@ -41,4 +42,6 @@ private:
         DBLabel::Look look;
     };
     QList<Text> texts_;
+    // The data sources the values follow, each once.
+    QList<const DataSource *> sources_;
 };

@@ -2,7 +2,6 @@
 
 #include "data/FieldText.h"
 
-
 NumericEdit::NumericEdit(const QString &name, QWidget *parent)
     : QLineEdit(parent)
 {
