@@ -1,37 +1,13 @@
 #include "ui/AnalogClock.h"
 
 #include "data/FieldText.h"
+#include "ui/ScreenReader.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QPainter>
 
 namespace
 {
-
-class AccessibleClock : public QAccessibleWidget
-{
-public:
-    explicit AccessibleClock(QWidget *widget)
-        : QAccessibleWidget(widget, QAccessible::Clock)
-    {
-    }
-
-    QString text(QAccessible::Text kind) const override
-    {
-        if (kind == QAccessible::Value)
-            return static_cast<const AnalogClock *>(widget())->timeText();
-        return QAccessibleWidget::text(kind);
-    }
-};
-
-QAccessibleInterface *accessibleClockFactory(const QString &className, QObject *object)
-{
-    if (className == QLatin1String("AnalogClock") && object && object->isWidgetType())
-        return new AccessibleClock(static_cast<QWidget *>(object));
-    return nullptr;
-}
 
 void drawHand(QPainter &painter, qreal angleDegrees, qreal length, qreal width, const QColor &color)
 {
@@ -48,11 +24,10 @@ AnalogClock::AnalogClock(const QString &name, QWidget *parent)
     : QWidget(parent)
     , time_(QDateTime::currentDateTime())
 {
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(accessibleClockFactory);
-        return true;
-    }();
-    Q_UNUSED(factoryInstalled)
+    describeToScreenReaders("AnalogClock",
+        { QAccessible::Clock, [](const QWidget &clock, QAccessible::Text kind) {
+             return kind == QAccessible::Value ? static_cast<const AnalogClock &>(clock).timeText() : QString();
+         } });
     setObjectName(name);
     setAttribute(Qt::WA_Hover);
     resize(sizeHint());
@@ -64,10 +39,7 @@ void AnalogClock::setTime(const QDateTime &time)
         return;
     time_ = time;
     update();
-    if (QAccessible::isActive()) {
-        QAccessibleValueChangeEvent changed(this, timeText());
-        QAccessible::updateAccessibility(&changed);
-    }
+    announceValueChange(this, timeText());
 }
 
 QString AnalogClock::timeText() const

@@ -2,9 +2,8 @@
 
 #include "data/DataSource.h"
 #include "data/Query.h"
+#include "ui/ScreenReader.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -33,31 +32,6 @@ QString currentRowText(const DBGrid &grid)
     return cells.join(QStringLiteral(", "));
 }
 
-// Screen readers hear the grid's name and its current row.
-class AccessibleGrid : public QAccessibleWidget
-{
-public:
-    explicit AccessibleGrid(QWidget *widget)
-        : QAccessibleWidget(widget, QAccessible::Table)
-    {
-    }
-
-    QString text(QAccessible::Text kind) const override
-    {
-        if (kind == QAccessible::Value)
-            return currentRowText(*static_cast<const DBGrid *>(widget()));
-        const QString text = QAccessibleWidget::text(kind);
-        return kind == QAccessible::Name && text.isEmpty() ? widget()->objectName() : text;
-    }
-};
-
-QAccessibleInterface *accessibleGridFactory(const QString &className, QObject *object)
-{
-    if (className == QLatin1String("DBGrid") && object && object->isWidgetType())
-        return new AccessibleGrid(static_cast<QWidget *>(object));
-    return nullptr;
-}
-
 } // namespace
 
 DBGrid::DBGrid(DataSource &source, QList<GridColumn> columns, const QString &name, QWidget *parent)
@@ -65,11 +39,13 @@ DBGrid::DBGrid(DataSource &source, QList<GridColumn> columns, const QString &nam
     , source_(source)
     , model_(new QueryModel(source.dataSet(), std::move(columns), this))
 {
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(accessibleGridFactory);
-        return true;
-    }();
-    Q_UNUSED(factoryInstalled)
+    // Screen readers hear the grid's name and its current row.
+    describeToScreenReaders("DBGrid",
+        { QAccessible::Table, [](const QWidget &grid, QAccessible::Text kind) {
+             if (kind == QAccessible::Value)
+                 return currentRowText(static_cast<const DBGrid &>(grid));
+             return kind == QAccessible::Name && grid.accessibleName().isEmpty() ? grid.objectName() : QString();
+         } });
     setObjectName(name);
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     setFocusPolicy(Qt::StrongFocus);
@@ -147,10 +123,8 @@ void DBGrid::followCursor()
 {
     scrollToRow(currentRow());
     update();
-    if (QAccessible::isActive()) {
-        QAccessibleValueChangeEvent changed(this, currentRowText(*this));
-        QAccessible::updateAccessibility(&changed);
-    }
+    if (QAccessible::isActive())
+        announceValueChange(this, currentRowText(*this));
 }
 
 // --- geometry ---------------------------------------------------------------

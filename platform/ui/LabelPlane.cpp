@@ -2,38 +2,14 @@
 
 #include "data/DataSource.h"
 #include "data/Query.h"
+#include "ui/ScreenReader.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
 namespace
 {
-
-class AccessiblePlane : public QAccessibleWidget
-{
-public:
-    explicit AccessiblePlane(QWidget *widget)
-        : QAccessibleWidget(widget, QAccessible::StaticText)
-    {
-    }
-
-    QString text(QAccessible::Text kind) const override
-    {
-        if (kind == QAccessible::Name)
-            return static_cast<const LabelPlane *>(widget())->texts();
-        return QAccessibleWidget::text(kind);
-    }
-};
-
-QAccessibleInterface *accessiblePlaneFactory(const QString &className, QObject *object)
-{
-    if (className == QLatin1String("LabelPlane") && object && object->isWidgetType())
-        return new AccessiblePlane(static_cast<QWidget *>(object));
-    return nullptr;
-}
 
 // The place a text may cover: its width, from its top down.
 QRect reach(const DBLabel::Look &look)
@@ -56,11 +32,10 @@ void drawText(QPainter &painter, const QString &text, const DBLabel::Look &look)
 LabelPlane::LabelPlane(QWidget *panel)
     : QWidget(panel)
 {
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(accessiblePlaneFactory);
-        return true;
-    }();
-    Q_UNUSED(factoryInstalled)
+    describeToScreenReaders("LabelPlane",
+        { QAccessible::StaticText, [](const QWidget &plane, QAccessible::Text kind) {
+             return kind == QAccessible::Name ? static_cast<const LabelPlane &>(plane).texts() : QString();
+         } });
     setObjectName(QStringLiteral("LabelPlane"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setGeometry(panel->rect());

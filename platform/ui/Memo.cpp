@@ -2,9 +2,8 @@
 
 #include "data/DataSource.h"
 #include "data/Query.h"
+#include "ui/ScreenReader.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -19,48 +18,17 @@ namespace
 // Room between the memo's edges and its text.
 const int margin = 4;
 
-class AccessibleMemo : public QAccessibleWidget
-{
-public:
-    explicit AccessibleMemo(QWidget *widget)
-        : QAccessibleWidget(widget, QAccessible::EditableText)
-    {
-    }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State state = QAccessibleWidget::state();
-        state.readOnly = true;
-        state.multiLine = true;
-        return state;
-    }
-
-    QString text(QAccessible::Text kind) const override
-    {
-        if (kind == QAccessible::Value)
-            return static_cast<const Memo *>(widget())->toPlainText();
-        return QAccessibleWidget::text(kind);
-    }
-};
-
-QAccessibleInterface *accessibleMemoFactory(const QString &className, QObject *object)
-{
-    if ((className == QLatin1String("Memo") || className == QLatin1String("DBMemo")) && object
-        && object->isWidgetType())
-        return new AccessibleMemo(static_cast<QWidget *>(object));
-    return nullptr;
-}
-
 } // namespace
 
 Memo::Memo(const QString &name, QWidget *parent)
     : QFrame(parent)
 {
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(accessibleMemoFactory);
-        return true;
-    }();
-    Q_UNUSED(factoryInstalled)
+    describeToScreenReaders("Memo",
+        { QAccessible::EditableText,
+            [](const QWidget &memo, QAccessible::Text kind) {
+                return kind == QAccessible::Value ? static_cast<const Memo &>(memo).toPlainText() : QString();
+            },
+            true });
     setObjectName(name);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::IBeamCursor);

@@ -17,6 +17,7 @@
 #include "ui/PanelGrid.h"
 #include "ui/ShapedTextCache.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QDialog>
 #include <QImage>
@@ -29,6 +30,33 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <memory>
+
+namespace
+{
+
+ConnectionSettings loopbackSettings()
+{
+    ConnectionSettings settings = ConnectionSettings::fromEnvironment();
+    settings.host = QStringLiteral("127.0.0.1");
+    return settings;
+}
+
+// A query and its data source on a test database of their own, with the
+// tables the given statements make.
+struct BoundQuery {
+    explicit BoundQuery(std::initializer_list<const char *> setUp)
+    {
+        for (const char *statement : setUp)
+            db.exec(QString::fromUtf8(statement));
+    }
+
+    TestDatabase db { QStringLiteral("ui") };
+    Connection connection { loopbackSettings() };
+    Query query { connection, QStringLiteral("qry") };
+    DataSource source { query, QStringLiteral("dsc") };
+};
+
+} // namespace
 
 // The window-toolkit stand-ins: the application's error dialog and end
 // request, the modal opener, key preview, the focus chain, the data grid.
@@ -155,14 +183,10 @@ private Q_SLOTS:
 
     void gridRowIsTheQueryCursor()
     {
-        TestDatabase db(QStringLiteral("ui"));
-        db.exec(QStringLiteral("create table cores (id int, nome varchar(10))"));
-        db.exec(QStringLiteral("insert into cores values (1,'AZUL'),(2,'VERDE'),(3,'PRETO')"));
-        ConnectionSettings settings = ConnectionSettings::fromEnvironment();
-        settings.host = QStringLiteral("127.0.0.1");
-        Connection connection(settings);
-        Query query(connection, QStringLiteral("qry"));
-        DataSource source(query, QStringLiteral("dsc"));
+        BoundQuery bound({ "create table cores (id int, nome varchar(10))",
+            "insert into cores values (1,'AZUL'),(2,'VERDE'),(3,'PRETO')" });
+        Query &query = bound.query;
+        DataSource &source = bound.source;
         DBGrid grid(source, { { QStringLiteral("nome"), QStringLiteral("NOME"), 80 } }, QStringLiteral("DBGrid1"));
         grid.setDrawColumnCell([](CellStyle &style, int, const GridColumn &) {
             if (style.selected)
@@ -203,14 +227,10 @@ private Q_SLOTS:
     // the row under the pointer.
     void gridScrollsResizesAndTakesClicks()
     {
-        TestDatabase db(QStringLiteral("ui"));
-        db.exec(QStringLiteral("create table linhas (id int, nome varchar(10))"));
-        db.exec(QStringLiteral("insert into linhas select seq, concat('L', seq) from seq_1_to_200"));
-        ConnectionSettings settings = ConnectionSettings::fromEnvironment();
-        settings.host = QStringLiteral("127.0.0.1");
-        Connection connection(settings);
-        Query query(connection, QStringLiteral("qry"));
-        DataSource source(query, QStringLiteral("dsc"));
+        BoundQuery bound({ "create table linhas (id int, nome varchar(10))",
+            "insert into linhas select seq, concat('L', seq) from seq_1_to_200" });
+        Query &query = bound.query;
+        DataSource &source = bound.source;
         QWidget window;
         auto *before = new QLineEdit(&window);
         DBGrid *grid = new DBGrid(source,
@@ -255,6 +275,14 @@ private Q_SLOTS:
         QTest::mouseRelease(grid, Qt::LeftButton, {}, edge + QPoint(25, 0));
         QCOMPARE(grid->columnWidth(0), 85);
         QCOMPARE(grid->columnWidth(1), 80);
+
+        // Screen readers hear the grid's name and its current row.
+        QAccessibleInterface *heard = QAccessible::queryAccessibleInterface(grid);
+        QVERIFY(heard);
+        QCOMPARE(heard->role(), QAccessible::Table);
+        QCOMPARE(heard->text(QAccessible::Name), QStringLiteral("DBGrid1"));
+        const QString row = QString::number(query.recNo());
+        QCOMPARE(heard->text(QAccessible::Value), QStringLiteral("ID: %1, NOME: L%1").arg(row));
     }
 
     // A long text wraps and scrolls; the mouse selects, Ctrl+A selects all,
@@ -312,14 +340,10 @@ private Q_SLOTS:
     // follow the cursor, the plane covers the panel and lets the mouse by.
     void labelPlaneDrawsCaptionsAndValues()
     {
-        TestDatabase db(QStringLiteral("ui"));
-        db.exec(QStringLiteral("create table cores (id int, nome varchar(10))"));
-        db.exec(QStringLiteral("insert into cores values (1,'AZUL'),(2,'VERDE')"));
-        ConnectionSettings settings = ConnectionSettings::fromEnvironment();
-        settings.host = QStringLiteral("127.0.0.1");
-        Connection connection(settings);
-        Query query(connection, QStringLiteral("qry"));
-        DataSource source(query, QStringLiteral("dsc"));
+        BoundQuery bound(
+            { "create table cores (id int, nome varchar(10))", "insert into cores values (1,'AZUL'),(2,'VERDE')" });
+        Query &query = bound.query;
+        DataSource &source = bound.source;
         QWidget panel;
         panel.resize(200, 30);
         LabelPlane &plane = LabelPlane::of(&panel);
@@ -352,7 +376,9 @@ private Q_SLOTS:
         query.next();
         QCOMPARE(value->text(), QStringLiteral("VERDE"));
         QVERIFY(panel.grab().toImage().copy(place) != first);
-        QCOMPARE(plane.texts(), QStringLiteral("COR VERDE"));
+        QAccessibleInterface *heard = QAccessible::queryAccessibleInterface(&plane);
+        QVERIFY(heard);
+        QCOMPARE(heard->text(QAccessible::Name), QStringLiteral("COR VERDE"));
 
         panel.show();
         panel.resize(300, 60);
@@ -372,14 +398,10 @@ private Q_SLOTS:
     void panelsFollowTheResult()
     {
         QFETCH(QList<int>, sizes);
-        TestDatabase db(QStringLiteral("ui"));
-        db.exec(QStringLiteral("create table notas (id int, texto varchar(20))"));
-        db.exec(QStringLiteral("insert into notas values (1,'FREIO'),(2,'OLEO'),(3,'PNEU')"));
-        ConnectionSettings settings = ConnectionSettings::fromEnvironment();
-        settings.host = QStringLiteral("127.0.0.1");
-        Connection connection(settings);
-        Query query(connection, QStringLiteral("qry"));
-        DataSource source(query, QStringLiteral("dsc"));
+        BoundQuery bound({ "create table notas (id int, texto varchar(20))",
+            "insert into notas values (1,'FREIO'),(2,'OLEO'),(3,'PNEU')" });
+        Query &query = bound.query;
+        DataSource &source = bound.source;
         PanelGrid grid(source, QStringLiteral("texto"), QStringLiteral("grade"), QStringLiteral("memo"));
         grid.show();
         const QStringList all { QStringLiteral("FREIO"), QStringLiteral("OLEO"), QStringLiteral("PNEU") };
