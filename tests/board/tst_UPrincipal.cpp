@@ -282,6 +282,19 @@ insert into problemaitens (codproblema, numped, descricao, dtinicio, dtfim) valu
         QVERIFY(!board->Label2->isHidden());
     }
 
+    // The bold captions take their size when the board is first shown and
+    // end before the names they label.
+    void boldCaptionsFitBeforeTheirNames()
+    {
+        showBoard();
+        for (QLabel *caption : { board->Label1, board->Label2 }) {
+            QVERIFY(caption->font().bold());
+            QCOMPARE(caption->size(), caption->sizeHint());
+            QVERIFY(caption->geometry().right() < board->lblBox->x());
+        }
+        QCOMPARE(board->Label14->size(), board->Label14->sizeHint());
+    }
+
     void controlsCarryTheirNamesAndCaptions()
     {
         const QStringList names { "Panel1", "Panel2", "Panel3", "Panel4", "Label1", "Label2", "Label14", "Label16",
