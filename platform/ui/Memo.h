@@ -27,7 +27,6 @@ public:
 
     QString toPlainText() const { return text_; }
     void setPlainText(const QString &text);
-    bool isReadOnly() const { return true; }
     QString selectedText() const;
 
     void setColor(const QColor &color);

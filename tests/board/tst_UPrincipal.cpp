@@ -118,12 +118,16 @@ insert into problemaitens (codproblema, numped, descricao, dtinicio, dtfim) valu
         PanelGrid *grid = board->DBCtrlGrid2;
         QCOMPARE(grid->rowCount(), 5);
         Memo *second = grid->memo(1);
-        QVERIFY(second->isReadOnly());
         QCOMPARE(second->objectName(), QStringLiteral("RzDBMemo1"));
         QCOMPARE(second->font().pixelSize(), 12);
 
         QTest::mouseClick(second, Qt::LeftButton);
         QVERIFY(second->hasFocus());
+        // Read-only: typing changes nothing.
+        const QString description = second->toPlainText();
+        QTest::keyClicks(second, QStringLiteral("xy"));
+        QTest::keyClick(second, Qt::Key_Backspace);
+        QCOMPARE(second->toPlainText(), description);
         QCOMPARE(board->qryDefeito.currentRow(), 1);
         QCOMPARE(second->shownColor(), QColor(Qt::yellow));
         QCOMPARE(grid->memo(0)->shownColor(), board->palette().color(QPalette::ToolTipBase));
