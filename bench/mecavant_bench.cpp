@@ -18,7 +18,6 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QSignalBlocker>
-#include <QSqlDriver>
 #include <QWindow>
 #include <cstdio>
 
@@ -31,16 +30,6 @@ struct Result {
     double reference;
     QString unit;
 };
-
-// The client library's session under a connection that has connected.
-st_mysql *clientSession(Connection &connection)
-{
-    const QVariant handle = connection.database().driver()->handle();
-    if (!handle.isValid()
-        || (qstrcmp(handle.typeName(), "MYSQL*") != 0 && qstrcmp(handle.typeName(), "st_mysql*") != 0))
-        qFatal("the database driver hands out no client session");
-    return *static_cast<st_mysql *const *>(handle.constData());
-}
 
 // Runs a step once and returns the statements it sent.
 QStringList statementsOf(Connection &connection, const std::function<void()> &step)
@@ -154,7 +143,10 @@ int runBenchmark(int argc, char *argv[])
     board->Edit1Change(); // connects, and brings the schema up to date, before anything is timed
     board->tmBuscaServicos.stop();
     Connection &connection = board->UniConnection1;
-    RawClient raw(clientSession(connection));
+    st_mysql *session = connection.clientSession();
+    if (!session)
+        qFatal("the database driver hands out no client session");
+    RawClient raw(session);
     QList<Result> results;
 
     const Pair refresh = measureWindows(

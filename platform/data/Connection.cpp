@@ -107,15 +107,20 @@ void Connection::statementFailed(const QSqlError &error)
     db.close();
 }
 
-QString Connection::quoted(const QString &text)
+st_mysql *Connection::clientSession()
 {
     ensureConnected();
     const QVariant handle = database().driver()->handle();
-    MYSQL *mysql = nullptr;
     // Qt's MySQL driver hands out the client's MYSQL pointer (named after the
     // client headers' struct, depending on the client library it was built with).
     if (handle.isValid() && (qstrcmp(handle.typeName(), "MYSQL*") == 0 || qstrcmp(handle.typeName(), "st_mysql*") == 0))
-        mysql = *static_cast<MYSQL *const *>(handle.constData());
+        return *static_cast<MYSQL *const *>(handle.constData());
+    return nullptr;
+}
+
+QString Connection::quoted(const QString &text)
+{
+    MYSQL *mysql = clientSession();
     const auto escape = mysql ? clientLibrary().realEscapeString : nullptr;
     if (!escape)
         throw DatabaseError(QStringLiteral("The database client is not available for quoting"));

@@ -7,6 +7,7 @@
 #include <functional>
 
 class QSqlError;
+struct st_mysql;
 
 // The program's one database connection. It opens implicitly when a query is
 // opened or executed while it is closed: the before-connect step runs (it may
@@ -45,6 +46,9 @@ public:
     QString quoted(const QString &text);
 
     QSqlDatabase database() const;
+    // The client library's session under the connection, connecting first;
+    // null when the driver hands out none.
+    st_mysql *clientSession();
 
     // Told by the queries about every failed statement: a connection that the
     // server has dropped is let go, so that the next statement reconnects.

@@ -54,7 +54,7 @@ void LabelPlane::addCaption(const QString &text, const QPoint &at, const QFont &
 {
     // A caption's place runs to the right without end.
     const DBLabel::Look look { QRect(at, QSize(QWIDGETSIZE_MAX - at.x(), 0)), font, color, Qt::AlignLeft };
-    texts_.append({ text, nullptr, look });
+    texts_.append({ text, look, nullptr });
     update(reach(look));
 }
 
@@ -67,7 +67,7 @@ DBLabel *LabelPlane::addValue(DataSource &source, const QString &field, const QS
         connect(&source, &DataSource::dataChange, this, repaint);
         connect(&source.dataSet(), &Query::closed, this, repaint);
     }
-    texts_.append({ QString(), value, look });
+    texts_.append({ QString(), {}, value });
     update(reach(look));
     return value;
 }
@@ -76,7 +76,7 @@ void LabelPlane::repaintValuesOf(const DataSource &source)
 {
     for (const Text &text : std::as_const(texts_)) {
         if (text.value && &text.value->source() == &source)
-            update(reach(text.look));
+            update(reach(text.look()));
     }
 }
 
@@ -84,7 +84,7 @@ QString LabelPlane::texts() const
 {
     QStringList all;
     for (const Text &text : texts_) {
-        const QString shown = text.value ? text.value->text() : text.caption;
+        const QString shown = text.shown();
         if (!shown.isEmpty())
             all << shown;
     }
@@ -95,8 +95,8 @@ void LabelPlane::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     for (const Text &text : std::as_const(texts_)) {
-        if (reach(text.look).intersects(event->rect()))
-            drawText(painter, text.value ? text.value->text() : text.caption, text.look);
+        if (reach(text.look()).intersects(event->rect()))
+            drawText(painter, text.shown(), text.look());
     }
 }
 

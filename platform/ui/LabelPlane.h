@@ -35,11 +35,14 @@ private:
     explicit LabelPlane(QWidget *panel);
     void repaintValuesOf(const DataSource &source);
 
-    // A caption, or a value when `value` is set.
+    // A caption, or a value when `value` is set (its look is the value's).
     struct Text {
         QString caption;
+        DBLabel::Look captionLook;
         DBLabel *value = nullptr;
-        DBLabel::Look look;
+
+        QString shown() const { return value ? value->text() : caption; }
+        const DBLabel::Look &look() const { return value ? value->look() : captionLook; }
     };
     QList<Text> texts_;
     // The data sources the values follow, each once.

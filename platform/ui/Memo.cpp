@@ -42,6 +42,8 @@ void Memo::setPlainText(const QString &text)
     if (text == text_)
         return;
     text_ = text;
+    shown_ = text;
+    shown_.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     anchor_ = selectionStart_ = selectionEnd_ = 0;
     if (scrollBar_)
         scrollBar_->setValue(0);
@@ -50,9 +52,7 @@ void Memo::setPlainText(const QString &text)
 
 QString Memo::selectedText() const
 {
-    QString shown = text_;
-    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    return shown.mid(selectionStart_, selectionEnd_ - selectionStart_);
+    return shown_.mid(selectionStart_, selectionEnd_ - selectionStart_);
 }
 
 void Memo::setColor(const QColor &color)
@@ -91,12 +91,10 @@ int Memo::wrapWidth(bool withScrollBar) const
 int Memo::layOut(int width)
 {
     paragraphs_.clear();
-    QString shown = text_;
-    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     QTextOption wrapping;
     wrapping.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     qreal y = 0;
-    for (const QString &paragraph : shown.split(QLatin1Char('\n'))) {
+    for (const QString &paragraph : shown_.split(QLatin1Char('\n'))) {
         auto layout = std::make_unique<QTextLayout>(paragraph, font());
         layout->setTextOption(wrapping);
         layout->setCacheEnabled(true);
@@ -235,7 +233,7 @@ void Memo::keyPressEvent(QKeyEvent *event)
     const int page = qMax(line, contentsRect().height() - 2 * margin - line);
     if (event->matches(QKeySequence::SelectAll)) {
         selectionStart_ = 0;
-        selectionEnd_ = int(QString(text_).replace(QLatin1String("\r\n"), QLatin1String("\n")).size());
+        selectionEnd_ = int(shown_.size());
         update();
     } else if (event->matches(QKeySequence::Copy)) {
         if (selectionEnd_ > selectionStart_)

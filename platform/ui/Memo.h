@@ -61,6 +61,8 @@ private:
     void scrollBy(int pixels);
 
     QString text_;
+    // The text as laid out and selected: Windows line ends made single.
+    QString shown_;
     QColor color_;
     QColor focusColor_;
     // One layout per paragraph, made at the first paint after a change.
