@@ -15,10 +15,8 @@ enum class MailPriority { Low, Normal, High };
 // The mail settings every secondary window prepares. Nothing in the program
 // sends mail: the record only holds what a mail client would be given.
 //
-// The account password is a deployment setting read from the environment
-// variable MECAVANT_MAIL_PASSWORD (the maker's account uses k2046813; that
-// value belongs in the deployment, not in the code). It is never logged or
-// shown: the record has no debug or text form.
+// The account password comes from the setting MECAVANT_MAIL_PASSWORD. It is
+// never logged or shown: the record has no debug or text form.
 struct MailSettings {
     // The message.
     QStringList attachments;
