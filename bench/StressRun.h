@@ -1,0 +1,108 @@
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+// Many bays at once: real terminal processes (mecavant_bay, the program's own
+// windows offscreen, each with its own connection) prepared on one order and
+// released at the same instant; afterwards plain SQL on an administrator
+// connection checks what they left. scripts/stress runs it at length
+// (mecavant_stress); the suite runs a few trials of each scenario.
+namespace Stress
+{
+
+enum class Scenario {
+    FinishLastTwo, // two terminals finish the order's last two problems, one each
+    FinishLastEight, // eight terminals finish its last eight problems, one each
+    StartSame, // two terminals start the same unstarted problem
+    RequestEight, // eight terminals each insert one part request for one problem
+};
+
+// Where the terminals find the server: the MECAVANT_DB_* environment given to
+// each and the sys.txt written beside the terminal program.
+struct Target {
+    QString bayProgram;
+    QString host;
+    int port = 3306;
+    QString user;
+    QString password;
+    QString database;
+};
+
+struct Result {
+    QString name;
+    bool withDrops = false;
+    int trials = 0;
+    int held = 0;
+    // Trials in which the chosen statement was reached and the session killed.
+    int drops = 0;
+    // Invariant → trials that broke it, and the first few cases.
+    QMap<QString, int> broken;
+    QMap<QString, QStringList> examples;
+    // "Kind: text" → times shown, over all terminals; questions only counted.
+    QMap<QString, int> dialogs;
+    int questions = 0;
+    // The first line of each statement a kill preceded → times.
+    QMap<QString, int> dropPlaces;
+    // Per trial, milliseconds between the first and the last button press.
+    QList<qint64> spreads;
+    qint64 elapsedMs = 0;
+
+    int failed() const { return trials - held; }
+};
+
+class Runner
+{
+public:
+    // `admin` is open on the target's database.
+    Runner(const QSqlDatabase &admin, const Target &target, quint32 seed);
+
+    // The bays, employees, customer and products every scenario uses; once per
+    // database, before the first run.
+    void loadWorkshop();
+
+    // Runs the scenario's trials, each on fresh order rows that are removed
+    // once checked. With drops, one terminal per trial, chosen at random, has
+    // its session killed just before a random statement of its action (among
+    // as many as the scenario's actions sent in its trials without drops).
+    Result run(Scenario scenario, bool drops, int trials);
+
+    static QList<Scenario> scenarios();
+    static QString title(Scenario scenario, bool drops);
+    static QString report(const QList<Result> &results);
+    // The server's deadlock and lock-wait errors, as a dialog shows them.
+    static bool isLockDialog(const QString &text);
+
+private:
+    struct Terminal;
+    struct Trial;
+
+    bool runTrial(Scenario scenario, bool drops, Result &result);
+    void startTerminals(Trial &trial);
+    void finishTerminals(Trial &trial);
+    void checkCommon(Trial &trial);
+    void checkFinish(Trial &trial);
+    void checkStart(Trial &trial);
+    void checkRequests(Trial &trial);
+    void prepareFinish(Trial &trial, int terminals);
+    void prepareStart(Trial &trial);
+    void prepareRequests(Trial &trial);
+    void removeOrder(int order);
+
+    void exec(const QString &statement);
+    QList<QStringList> rows(const QString &statement);
+
+    QSqlDatabase admin_;
+    Target target_;
+    QRandomGenerator random_;
+    int nextOrder_ = 70001;
+    // The most statements one terminal's action sent, per scenario, in trials
+    // without drops: the range a drop is chosen from.
+    QMap<Scenario, int> statementsPerAction_;
+};
+
+} // namespace Stress

@@ -1,0 +1,362 @@
+// One bay terminal of the many-bays stress run (scripts/stress): the program's
+// own board, job window and request window on the offscreen platform, with
+// the program's one connection, set up from the environment and sys.txt
+// beside this executable like the program.
+//
+//   mecavant_bay --action finish|start|request --order N --problem P
+//                [--product C] --user-code U --user-name NAME --bay B --bay-name NAME
+//
+// It logs in (the login state set directly), points the board at the order
+// and the problem, opens the job window as a double click does (and, for a
+// request, the request window with the product code typed and Enter pressed),
+// then prints "READY <connection id>" and reads one line from its standard
+// input: "GO <release time, ms since the epoch, UTC> <k>". It waits until the
+// release instant and presses the action's button (for a request, Enter on
+// the quantity). With k > 0, just before the k-th statement of the action an
+// administrator connection kills this terminal's session, so that the
+// statement finds the connection gone. Afterwards it leaves the windows as a
+// person does (Esc).
+//
+// Every message box is answered (Yes to questions) and printed; standard
+// output carries one record per line, tab-separated:
+//   READY <id> | PRESSED <ms since the epoch> | MSG <kind> <text> |
+//   KILL <k> <first line of the statement> | STATEMENTS <n> | DONE
+// A text's line breaks are printed as "\n".
+#include "board/UPrincipal.h"
+#include "data/Connection.h"
+#include "data/Query.h"
+#include "job/UMenu.h"
+#include "login/LoginState.h"
+#include "requests/USolicitacao.h"
+#include "ui/Application.h"
+#include "ui/GlowButton.h"
+#include "ui/Messages.h"
+#include "ui/WholeNumberEdit.h"
+
+#include <QCommandLineParser>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <thread>
+
+namespace
+{
+
+void record(const QStringList &fields)
+{
+    const QByteArray line = fields.join(QLatin1Char('\t')).toUtf8();
+    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+QString oneLine(QString text)
+{
+    return text.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+        .replace(QLatin1Char('\r'), QLatin1String("\\n"))
+        .replace(QLatin1Char('\n'), QLatin1String("\\n"))
+        .replace(QLatin1Char('\t'), QLatin1Char(' '));
+}
+
+QString kindName(Messages::Kind kind)
+{
+    switch (kind) {
+    case Messages::Kind::Warning:
+        return QStringLiteral("Warning");
+    case Messages::Kind::Question:
+        return QStringLiteral("Question");
+    case Messages::Kind::Information:
+        return QStringLiteral("Information");
+    case Messages::Kind::Error:
+        return QStringLiteral("Error");
+    }
+    return QStringLiteral("?");
+}
+
+[[noreturn]] void giveUp(const QString &why)
+{
+    record({ QStringLiteral("FAIL"), oneLine(why) });
+    std::exit(3);
+}
+
+// Runs the action on the next visible modal window of the wanted class, from
+// the event loop of whichever modal run is current (a fresh timer for each
+// wait, so that a nested modal run started by the action is watched too).
+template <class Window> void whenShown(std::function<void(Window *)> action, int timeoutMs = 30000)
+{
+    auto *timer = new QTimer(qApp);
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, action, timeoutMs] {
+        auto *window = qobject_cast<Window *>(QApplication::activeModalWidget());
+        if (window && window->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            action(window);
+        } else if (clock->elapsed() > timeoutMs) {
+            giveUp(
+                QStringLiteral("the window %1 did not show").arg(QLatin1String(Window::staticMetaObject.className())));
+        }
+    });
+    timer->start(10);
+}
+
+// Moves the query's cursor to the row whose field holds the wanted value.
+bool moveTo(Query &query, const QString &field, const QString &wanted)
+{
+    for (int row = 0; row < query.recordCount(); ++row) {
+        query.moveTo(row);
+        if (query.fieldByName(field) == wanted)
+            return true;
+    }
+    return false;
+}
+
+// The session killer: its own connection to the same server, opened before
+// the release so that the kill costs one statement.
+class Killer
+{
+public:
+    explicit Killer(const ConnectionSettings &settings)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name());
+        db.setHostName(settings.host);
+        db.setPort(settings.port);
+        db.setUserName(settings.user);
+        db.setPassword(settings.password);
+        db.setDatabaseName(settings.database);
+        if (!db.open())
+            giveUp(QStringLiteral("the killer connection failed: ") + db.lastError().text());
+    }
+
+    // Kills the session and waits until the server has let it go, so that the
+    // next statement of that session finds it gone.
+    void kill(const QString &connectionId)
+    {
+        QSqlQuery query(QSqlDatabase::database(name(), false));
+        if (!query.exec(QStringLiteral("KILL CONNECTION ") + connectionId))
+            giveUp(QStringLiteral("KILL failed: ") + query.lastError().text());
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 5000) {
+            if (!query.exec(
+                    QStringLiteral("select count(*) from information_schema.processlist where id=") + connectionId)
+                || !query.next())
+                giveUp(QStringLiteral("processlist: ") + query.lastError().text());
+            if (query.value(0).toInt() == 0)
+                return;
+            QThread::msleep(1);
+        }
+        giveUp(QStringLiteral("the killed session %1 did not end").arg(connectionId));
+    }
+
+private:
+    static QString name() { return QStringLiteral("stress-killer"); }
+};
+
+struct Options {
+    QString action;
+    QString order;
+    QString problem;
+    QString product;
+};
+
+class Bay
+{
+public:
+    Bay(const Options &options, Connection &connection, Killer &killer)
+        : options_(options)
+        , connection_(connection)
+        , killer_(killer)
+    {
+    }
+
+    void readConnectionId()
+    {
+        Query query(connection_, QStringLiteral("qryStress"));
+        query.add(QStringLiteral("select connection_id() as id"));
+        query.open();
+        connectionId_ = query.fieldByName(QStringLiteral("id"));
+    }
+
+    // Tells the orchestrator it is ready, reads the release time and the
+    // statement to kill at, and returns at the release instant.
+    void waitForRelease()
+    {
+        record({ QStringLiteral("READY"), connectionId_ });
+        std::string line;
+        if (!std::getline(std::cin, line))
+            giveUp(QStringLiteral("no release time on the standard input"));
+        const QStringList words = QString::fromStdString(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.size() != 3 || words.at(0) != QLatin1String("GO"))
+            giveUp(QStringLiteral("unexpected line: ") + QString::fromStdString(line));
+        const qint64 release = words.at(1).toLongLong();
+        killAt_ = words.at(2).toInt();
+        const auto instant = std::chrono::system_clock::time_point(std::chrono::milliseconds(release));
+        std::this_thread::sleep_until(instant);
+        record({ QStringLiteral("PRESSED"), QString::number(QDateTime::currentMSecsSinceEpoch()) });
+    }
+
+    // Counts the action's statements and kills the session before the chosen one.
+    void traceAction(bool on)
+    {
+        if (!on) {
+            connection_.setStatementTrace({});
+            record({ QStringLiteral("STATEMENTS"), QString::number(statements_) });
+            return;
+        }
+        connection_.setStatementTrace([this](const QString &statement) {
+            ++statements_;
+            if (statements_ != killAt_)
+                return;
+            killer_.kill(connectionId_);
+            record({ QStringLiteral("KILL"), QString::number(statements_),
+                oneLine(statement.section(QLatin1Char('\n'), 0, 0).simplified()) });
+        });
+    }
+
+    void run()
+    {
+        if (options_.action == QLatin1String("request"))
+            whenShown<TfrmMenu>([this](TfrmMenu *job) { openRequests(job); });
+        else
+            whenShown<TfrmMenu>([this](TfrmMenu *job) { pressInJob(job); });
+        // The board's own double click: it checks the problem is still open
+        // and opens the job window modally.
+        frmPincipal->DBCtrlGrid2DblClick();
+    }
+
+    bool acted() const { return acted_; }
+
+private:
+    void pressInJob(TfrmMenu *job)
+    {
+        acted_ = true;
+        QPointer<TfrmMenu> window(job);
+        GlowButton *button = options_.action == QLatin1String("start") ? job->btnIniciar : job->btnFinalizar;
+        if (!button->isEnabled())
+            giveUp(QStringLiteral("the button %1 is disabled").arg(button->objectName()));
+        readConnectionId();
+        waitForRelease();
+        traceAction(true);
+        QTest::mouseClick(button, Qt::LeftButton);
+        traceAction(false);
+        if (window && window->isVisible())
+            QTest::keyClick(window, Qt::Key_Escape);
+    }
+
+    void openRequests(TfrmMenu *job)
+    {
+        acted_ = true;
+        QPointer<TfrmMenu> window(job);
+        whenShown<TfrmSolicitacao>([this](TfrmSolicitacao *requests) { insertRequest(requests); });
+        QTest::mouseClick(job->btnSolicitacao, Qt::LeftButton);
+        if (window && window->isVisible())
+            QTest::keyClick(window, Qt::Key_Escape);
+    }
+
+    void insertRequest(TfrmSolicitacao *requests)
+    {
+        QPointer<TfrmSolicitacao> window(requests);
+        // The job window may take the activation back while the request
+        // window shows; a person clicks into the window on top.
+        QElapsedTimer clock;
+        clock.start();
+        while (QApplication::activeWindow() != requests && clock.elapsed() < 10000) {
+            requests->activateWindow();
+            QTest::qWait(10);
+        }
+        if (QApplication::activeWindow() != requests)
+            giveUp(QStringLiteral("the request window did not become active"));
+        requests->edtCodProd->setFocus();
+        requests->edtCodProd->selectAll();
+        QTest::keyClicks(requests->edtCodProd, options_.product);
+        QTest::keyClick(requests->edtCodProd, Qt::Key_Return);
+        if (requests->focusWidget() != requests->edtQTDE || !requests->btnInserir->isEnabled())
+            giveUp(QStringLiteral("the product %1 was not found or Enter did not move on (focus on %2, INSERIR %3)")
+                       .arg(options_.product,
+                           requests->focusWidget() ? requests->focusWidget()->objectName() : QStringLiteral("nothing"),
+                           requests->btnInserir->isEnabled() ? QStringLiteral("enabled") : QStringLiteral("disabled")));
+        readConnectionId();
+        waitForRelease();
+        traceAction(true);
+        QTest::keyClick(requests->edtQTDE, Qt::Key_Return);
+        traceAction(false);
+        if (window && window->isVisible())
+            QTest::keyClick(window, Qt::Key_Escape);
+    }
+
+    Options options_;
+    Connection &connection_;
+    Killer &killer_;
+    QString connectionId_;
+    int killAt_ = 0;
+    int statements_ = 0;
+    bool acted_ = false;
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    Application app(argc, argv);
+    QCommandLineParser parser;
+    const QStringList names { QStringLiteral("action"), QStringLiteral("order"), QStringLiteral("problem"),
+        QStringLiteral("product"), QStringLiteral("user-code"), QStringLiteral("user-name"), QStringLiteral("bay"),
+        QStringLiteral("bay-name") };
+    for (const QString &name : names)
+        parser.addOption({ name, name, QStringLiteral("value") });
+    parser.process(app);
+    for (const QString &name : names) {
+        if (name != QLatin1String("product") && !parser.isSet(name))
+            giveUp(QStringLiteral("missing --") + name);
+    }
+    const Options options { parser.value(QStringLiteral("action")), parser.value(QStringLiteral("order")),
+        parser.value(QStringLiteral("problem")), parser.value(QStringLiteral("product")) };
+    if (!QStringList { QStringLiteral("finish"), QStringLiteral("start"), QStringLiteral("request") }.contains(
+            options.action))
+        giveUp(QStringLiteral("unknown action ") + options.action);
+
+    Messages::setResponder([](const Messages::Message &message) {
+        record({ QStringLiteral("MSG"), kindName(message.kind), oneLine(message.text) });
+        return true;
+    });
+
+    // The login dialog's result, as the tests set it.
+    Sessao = LoginState {};
+    Sessao.USUARIO = parser.value(QStringLiteral("user-name"));
+    Sessao.CODUSUARIO = parser.value(QStringLiteral("user-code"));
+    Sessao.CODBOX = parser.value(QStringLiteral("bay"));
+    Sessao.NOME_BOX = parser.value(QStringLiteral("bay-name"));
+    Sessao.CODESPECIALIDADE = QStringLiteral("1");
+    Sessao.NOME_ESPECIALIDADE = QStringLiteral("MECANICA");
+
+    auto *board = new TfrmPincipal;
+    // As the mechanic does before the double click: the board refreshed and
+    // its cursors on the order and the problem.
+    Application::runHandled([board] { board->Edit1Change(); });
+    if (!moveTo(board->qryOS, QStringLiteral("numped"), options.order)
+        || !moveTo(board->qryDefeito, QStringLiteral("codproblema"), options.problem))
+        giveUp(QStringLiteral("the board does not list order %1 with problem %2").arg(options.order, options.problem));
+
+    Killer killer(board->UniConnection1.settings());
+    Bay bay(options, board->UniConnection1, killer);
+    Application::runHandled([&bay] { bay.run(); });
+    if (!bay.acted())
+        giveUp(QStringLiteral("the job window did not open"));
+
+    board->tmBuscaServicos.stop();
+    delete board;
+    record({ QStringLiteral("DONE") });
+    return 0;
+}

@@ -1,0 +1,70 @@
+#include "StressRun.h"
+#include "TestDatabase.h"
+#include "TestMain.h"
+
+#include <memory>
+
+Q_DECLARE_METATYPE(Stress::Scenario)
+
+// Many bays at once: real terminal processes, each with its own connection,
+// released at the same instant on one order, three trials per scenario
+// without and with a dropped connection. A trial fails when what the
+// terminals left breaks an invariant (an order concluded exactly when its last
+// problem is finished, and announced once; no problem or request lost,
+// duplicated or half-written; one print queue row per unprinted item) or when
+// a deadlock or lock-wait dialog appears. scripts/stress runs the same at
+// length.
+class ManyBaysTest : public QObject
+{
+    Q_OBJECT
+
+    static constexpr int trials = 3;
+
+    std::unique_ptr<TestDatabase> db;
+    std::unique_ptr<Stress::Runner> runner;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        db = std::make_unique<TestDatabase>(QStringLiteral("many_bays"));
+        Stress::Target target;
+        target.bayProgram = QStringLiteral(MECAVANT_BAY_PROGRAM);
+        target.host = QStringLiteral("127.0.0.1");
+        target.port = TestDatabase::serverPort();
+        target.user = QStringLiteral("root");
+        target.password = TestDatabase::serverPassword();
+        target.database = db->name();
+        // A fixed choice of dropped terminals and statements, unless a run
+        // asks for another (the timing between the terminals varies anyway).
+        bool given = false;
+        const quint32 seed = quint32(qEnvironmentVariableIntValue("MECAVANT_STRESS_SEED", &given));
+        runner = std::make_unique<Stress::Runner>(db->admin(), target, given ? seed : 20240611u);
+        runner->loadWorkshop();
+    }
+
+    void scenario_data()
+    {
+        QTest::addColumn<Stress::Scenario>("scenario");
+        QTest::addColumn<bool>("drops");
+        // Each scenario without drops first: it gives the range a drop is
+        // chosen from.
+        for (const Stress::Scenario scenario : Stress::Runner::scenarios()) {
+            for (const bool drops : { false, true })
+                QTest::newRow(qPrintable(Stress::Runner::title(scenario, drops))) << scenario << drops;
+        }
+    }
+
+    void scenario()
+    {
+        QFETCH(Stress::Scenario, scenario);
+        QFETCH(bool, drops);
+
+        const Stress::Result result = runner->run(scenario, drops, trials);
+
+        QCOMPARE(result.trials, trials);
+        QVERIFY2(result.failed() == 0, qPrintable(Stress::Runner::report({ result })));
+    }
+};
+
+MECAVANT_TEST_MAIN(ManyBaysTest)
+#include "tst_ManyBays.moc"
