@@ -1,10 +1,12 @@
 # shellcheck shell=bash
 # Helpers shared by the scripts: packages, the build, and private MariaDB
-# servers (one folder each: data/, sock, pid, err.log; bound to 127.0.0.1 only).
-# Sourced, never run; the caller has `set -euo pipefail`.
+# servers (one folder each, the owner's alone: data/, sock, pid, err.log; bound
+# to 127.0.0.1 only). Sourced, never run; the caller has `set -euo pipefail`.
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 BUILD_DIR=${MECAVANT_BUILD_DIR:-$ROOT/build}
+# CMake options of the build in BUILD_DIR beyond the build type.
+BUILD_OPTIONS=(-DMECAVANT_SANITIZE=OFF)
 
 # What building, running and testing need on Debian 12.
 MECAVANT_PACKAGES=(
@@ -51,14 +53,14 @@ ensure_packages() {
   as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
-# Configures only when the build folder was never configured successfully (a
-# failed generate step can leave a Makefile behind); after that, the build
-# itself re-runs CMake when a CMakeLists.txt changed.
+# Configures only when the build folder was never configured successfully
+# with these options (a failed generate step can leave a Makefile behind);
+# after that, the build itself re-runs CMake when a CMakeLists.txt changed.
 build_project() {
-  local stamp=$BUILD_DIR/.configured
-  if [[ ! -f $stamp ]]; then
-    cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    touch "$stamp"
+  local stamp=$BUILD_DIR/.configured options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "${BUILD_OPTIONS[@]}")
+  if [[ ! -f $stamp || $(<"$stamp") != "$(printf '%s\n' "${options[@]}")" ]]; then
+    cmake -S "$ROOT" -B "$BUILD_DIR" "${options[@]}"
+    printf '%s\n' "${options[@]}" >"$stamp"
   fi
   cmake --build "$BUILD_DIR" -j"$(nproc)"
 }
@@ -90,15 +92,30 @@ find_free_port() {
   die "no free port found on 127.0.0.1 between $start and $((start + 499))"
 }
 
-# Runs the mariadb client as root over the server's socket (no password there).
+# db_client TOOL DIR [ARG...]: runs a MariaDB client tool as root over the
+# socket of DIR's server. Once root has a password there (db_make_private), the
+# tool reads it from DIR/client.cnf and from nothing else; before, as on a test
+# server, root needs none on the socket.
+db_client() {
+  local tool=$1 dir=$2
+  shift 2
+  if [[ -f $dir/client.cnf ]]; then
+    "$tool" --defaults-file="$dir/client.cnf" -uroot -S "$dir/sock" "$@"
+  else
+    "$tool" --no-defaults -uroot -S "$dir/sock" "$@"
+  fi
+}
+
 db_sql() {
   local dir=$1
   shift
-  mariadb --no-defaults -uroot -S "$dir/sock" "$@"
+  db_client mariadb "$dir" "$@"
 }
 
+# True when the server answers, also when it refuses the login: ping's status
+# says whether the server runs.
 db_alive() {
-  mariadb-admin --no-defaults -uroot -S "$1/sock" --connect-timeout=2 ping >/dev/null 2>&1
+  db_client mariadb-admin "$1" --connect-timeout=2 ping >/dev/null 2>&1
 }
 
 # True while the process runs; a child that ended but was not yet reaped
@@ -121,14 +138,27 @@ db_pid() {
   echo "$pid"
 }
 
+# Makes DIR and what is in it the owner's alone. The server's socket lies in
+# it, so no other account reaches the server that way. Idempotent; it also
+# mends folders that earlier versions of the scripts left open.
+db_owner_only() {
+  chmod 700 "$1"
+  chmod -R go= "$1"
+}
+
 db_install() {
   local dir=$1
   mkdir -p "$dir"
-  if ! mariadb-install-db --no-defaults --datadir="$dir/data" --auth-root-authentication-method=normal \
-    --skip-test-db >"$dir/install.log" 2>&1; then
+  db_owner_only "$dir"
+  if ! (
+    umask 077
+    mariadb-install-db --no-defaults --datadir="$dir/data" --auth-root-authentication-method=normal \
+      --skip-test-db >"$dir/install.log" 2>&1
+  ); then
     cat "$dir/install.log" >&2
     die "could not create the database files in $dir/data"
   fi
+  db_owner_only "$dir"
 }
 
 # db_start DIR PORT [SQL_MODE]: starts the server of DIR in its own session (it
@@ -145,7 +175,12 @@ db_start() {
   ((${#dir} < 100)) || die "the folder $dir is too deep for a Unix socket path"
   port_is_free "$port" || die "port $port on 127.0.0.1 is already in use by another program"
   echo "$port" >"$dir/port"
-  setsid nohup "$MARIADBD" "${args[@]}" </dev/null >>"$dir/out.log" 2>&1 &
+  # The server creates its files for the owner alone (UMASK, UMASK_DIR), its
+  # logs too (umask).
+  (
+    umask 077
+    UMASK=0600 UMASK_DIR=0700 exec setsid nohup "$MARIADBD" "${args[@]}" </dev/null >>"$dir/out.log" 2>&1
+  ) &
   pid=$!
   for ((i = 0; i < 60; i++)); do
     db_alive "$dir" && return 0
@@ -170,6 +205,29 @@ GRANT ALL ON *.* TO 'root'@'127.0.0.1' WITH GRANT OPTION;
 SQL
 }
 
+# db_make_private DIR PASSWORD: gives root@localhost (the socket's root)
+# PASSWORD, writes it for the helpers into DIR/client.cnf
+# (mode 600) and drops the other password-less root and anonymous accounts the
+# installer made. A server that earlier versions of the scripts set up, with no
+# password on the socket, is changed over the same way. Idempotent.
+db_make_private() {
+  local dir=$1 password=$2 alter
+  [[ $password =~ ^[0-9a-f]+$ ]] || die "the database password must be hex digits"
+  db_owner_only "$dir"
+  (
+    umask 077
+    printf '[client]\nuser=root\npassword=%s\n' "$password" >"$dir/client.cnf.new"
+  )
+  mv -f "$dir/client.cnf.new" "$dir/client.cnf"
+  alter="ALTER USER 'root'@'localhost' IDENTIFIED BY '$password';"
+  if ! db_sql "$dir" -e "$alter" 2>/dev/null; then
+    mariadb --no-defaults -uroot -S "$dir/sock" -e "$alter" ||
+      die "root's password in $dir does not open its server (stop it, remove $dir and run again)"
+  fi
+  db_sql "$dir" -N -e "SELECT CONCAT('DROP USER ', QUOTE(User), '@', QUOTE(Host), ';') FROM mysql.global_priv
+    WHERE (User = 'root' AND Host NOT IN ('localhost', '127.0.0.1')) OR User = ''" | db_sql "$dir"
+}
+
 # Waits up to SECONDS for process PID to end.
 process_ended_within() {
   local pid=$1 i
@@ -185,7 +243,7 @@ db_stop() {
   local dir=$1 pid
   pid=$(db_pid "$dir") || pid=
   if db_alive "$dir"; then
-    mariadb-admin --no-defaults -uroot -S "$dir/sock" shutdown >/dev/null 2>&1 || true
+    db_client mariadb-admin "$dir" shutdown >/dev/null 2>&1 || true
   fi
   [[ -n $pid ]] || return 0
   process_ended_within "$pid" 30 && return 0
@@ -193,4 +251,40 @@ db_stop() {
   process_ended_within "$pid" 30 && return 0
   kill -s KILL "$pid" 2>/dev/null || true
   process_ended_within "$pid" 10 || die "could not stop the database server $pid ($dir)"
+}
+
+# private_db_up DIR PORT: the demo server of DIR (scripts/run, scripts/screenshots),
+# the owner's alone. On first use it creates the server's files and a random
+# password (DIR/password); it starts the server unless it runs already (a
+# running server stays on its port); root then needs the password over TCP and
+# on the socket alike. Sets DB_PASSWORD, DB_PORT, and DB_STARTED (true when it
+# started the server).
+private_db_up() {
+  local dir=$1 running
+  DB_PORT=$2
+  DB_STARTED=false
+  [[ -d $dir/data ]] || db_install "$dir"
+  db_owner_only "$dir"
+  if [[ ! -s $dir/password ]]; then
+    (
+      umask 077
+      random_password >"$dir/password"
+    )
+  fi
+  DB_PASSWORD=$(<"$dir/password")
+  if db_alive "$dir"; then
+    running=$(<"$dir/port")
+    if [[ $running != "$DB_PORT" ]]; then
+      say "the demo database already runs on port $running and stays there (scripts/stop-db, then run again, to move it)"
+      DB_PORT=$running
+    fi
+  else
+    port_is_free "$DB_PORT" ||
+      die "port $DB_PORT on 127.0.0.1 is taken by another program; choose another: MECAVANT_LOCAL_PORT=<port> scripts/${0##*/}"
+    db_start "$dir" "$DB_PORT"
+    # shellcheck disable=SC2034 # read by the caller
+    DB_STARTED=true
+  fi
+  db_make_private "$dir" "$DB_PASSWORD"
+  db_grant_root "$dir" "$DB_PASSWORD"
 }
