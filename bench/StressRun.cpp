@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -458,7 +459,9 @@ bool Runner::runTrial(Scenario scenario, bool drops, Result &result)
             statementsPerAction_[scenario] = qMax(statementsPerAction_.value(scenario), terminal.statements);
         if (terminal.dropped()) {
             ++result.drops;
-            ++result.dropPlaces[terminal.killedBefore];
+            // Numbers (order, problem, bay) vary between trials; the statement does not.
+            ++result.dropPlaces[QString(terminal.killedBefore)
+                                    .replace(QRegularExpression(QStringLiteral("\\d+")), QStringLiteral("N"))];
         }
         for (const Message &message : terminal.messages) {
             if (message.kind == QLatin1String("Question"))

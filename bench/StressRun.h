@@ -46,7 +46,7 @@ struct Result {
     // "Kind: text" → times shown, over all terminals; questions only counted.
     QMap<QString, int> dialogs;
     int questions = 0;
-    // The first line of each statement a kill preceded → times.
+    // The first line of each statement a kill preceded (numbers as N) → times.
     QMap<QString, int> dropPlaces;
     // Per trial, milliseconds between the first and the last button press.
     QList<qint64> spreads;
