@@ -14,6 +14,7 @@
 #include "ui/ClockPane.h"
 #include "ui/DBGrid.h"
 #include "ui/GlowButton.h"
+#include "ui/Handler.h"
 #include "ui/KeyPreview.h"
 #include "ui/Memo.h"
 #include "ui/Messages.h"
@@ -25,6 +26,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -105,12 +107,15 @@ TfrmPincipal::TfrmPincipal(QWidget *parent)
     layout->addWidget(Panel2, 1);
     layout->addWidget(Panel4);
 
-    connect(&dscOS, &DataSource::dataChange, this, &TfrmPincipal::dscOSDataChange);
+    connect(&dscOS, &DataSource::dataChange, this, handler(this, &TfrmPincipal::dscOSDataChange));
+    // The count always tells what the grid holds, also after a refresh failed.
+    connect(&qryOS, &Query::opened, this, &TfrmPincipal::showOrderCount);
+    connect(&qryOS, &Query::closed, this, &TfrmPincipal::showOrderCount);
     new KeyPreview(this, [this](QKeyEvent *event) { return FormKeyDown(event); });
 
     tmBuscaServicos.setObjectName(QStringLiteral("tmBuscaServicos"));
     tmBuscaServicos.setInterval(30000);
-    connect(&tmBuscaServicos, &QTimer::timeout, this, &TfrmPincipal::tmBuscaServicosTimer);
+    connect(&tmBuscaServicos, &QTimer::timeout, this, handler(this, &TfrmPincipal::tmBuscaServicosTimer));
     Timer2.setObjectName(QStringLiteral("Timer2"));
     Timer2.setInterval(1000);
     connect(&Timer2, &QTimer::timeout, this, &TfrmPincipal::Timer2Timer);
@@ -157,7 +162,7 @@ void TfrmPincipal::createHeader()
     Edit1->setGeometry(6, 73, 364, 21);
     setCharCase(Edit1, CharCase::Upper);
     Edit1->hide();
-    connect(Edit1, &QLineEdit::textChanged, this, &TfrmPincipal::Edit1Change);
+    connect(Edit1, &QLineEdit::textChanged, this, handler(this, &TfrmPincipal::Edit1Change));
 
     cxClock1 = new AnalogClock(QStringLiteral("cxClock1"), Panel1);
     cxClock1->setAccessibleName(QStringLiteral("Relógio"));
@@ -181,9 +186,9 @@ void TfrmPincipal::createHeader()
     btnAtualizar->setPictures(boardPicture(BoardPicture::Refresh, false), boardPicture(BoardPicture::Refresh, true));
     btnLogoff->setPictures(boardPicture(BoardPicture::Logoff, false), boardPicture(BoardPicture::Logoff, true));
     btnSair->setPictures(boardPicture(BoardPicture::Exit, false), boardPicture(BoardPicture::Exit, true));
-    connect(btnAtualizar, &GlowButton::clicked, this, &TfrmPincipal::btnAtualizarClick);
-    connect(btnLogoff, &GlowButton::clicked, this, &TfrmPincipal::btnLogoffClick);
-    connect(btnSair, &GlowButton::clicked, this, &TfrmPincipal::btnSairClick);
+    connect(btnAtualizar, &GlowButton::clicked, this, handler(this, &TfrmPincipal::btnAtualizarClick));
+    connect(btnLogoff, &GlowButton::clicked, this, handler(this, &TfrmPincipal::btnLogoffClick));
+    connect(btnSair, &GlowButton::clicked, this, handler(this, &TfrmPincipal::btnSairClick));
     Panel1->resize(designWidth, 103);
     placeRightAnchored();
 }
@@ -241,7 +246,7 @@ void TfrmPincipal::createProblemGrid()
     DBCtrlGrid2->setRowCount(5);
     DBCtrlGrid2->setMemoColors(palette().color(QPalette::ToolTipBase), Qt::yellow);
     DBCtrlGrid2->setMemoFont(tahomaPixels(12));
-    connect(DBCtrlGrid2, &PanelGrid::dblClick, this, &TfrmPincipal::DBCtrlGrid2DblClick);
+    connect(DBCtrlGrid2, &PanelGrid::dblClick, this, handler(this, &TfrmPincipal::DBCtrlGrid2DblClick));
 
     auto *layout = new QVBoxLayout(Panel4);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -299,6 +304,9 @@ void TfrmPincipal::Edit1Change()
     QString CodigoDoBozUsando;
     if (!valid || codigoUsuario <= 0)
         return;
+    // A refresh that fails leaves the timer running, so that an unattended
+    // bay tries again (reconnecting) at the next tick.
+    const auto proximaPesquisa = qScopeGuard([this] { tmBuscaServicos.start(); });
 
     qryEu.close();
     qryEu.clear();
@@ -359,9 +367,12 @@ void TfrmPincipal::Edit1Change()
     const QDateTime now = QDateTime::currentDateTime();
     Label16->setText(QStringLiteral("ÚLTIMA PESQUISA EM ") + shortDateText(now.date()) + QLatin1Char(' ')
         + longTimeText(now.time()));
+}
+
+void TfrmPincipal::showOrderCount()
+{
     Label17->setText(
         QStringLiteral("QUANTIDADE ") + QStringLiteral("%1").arg(qryOS.recordCount(), 2, 10, QLatin1Char('0')));
-    tmBuscaServicos.start();
 }
 
 void TfrmPincipal::dscOSDataChange()

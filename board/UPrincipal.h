@@ -99,6 +99,8 @@ private:
     void createOrderGrid();
     void createProblemGrid();
     void placeRightAnchored();
+    // "QUANTIDADE nn": the number of orders the grid holds.
+    void showOrderCount();
 
     bool boldCaptionsPlaced_ = false;
 };

@@ -2,6 +2,7 @@
 #include "ui/Fonts.h"
 
 #include "board/UPrincipal.h"
+#include "data/WriteTransaction.h"
 #include "job/MenuPictures.h"
 #include "login/LoginState.h"
 #include "requests/USolicitacao.h"
@@ -9,6 +10,7 @@
 #include "ui/DBGrid.h"
 #include "ui/DBLabel.h"
 #include "ui/GlowButton.h"
+#include "ui/Handler.h"
 #include "ui/Memo.h"
 #include "ui/ModalOpener.h"
 
@@ -96,10 +98,10 @@ TfrmMenu::TfrmMenu(QWidget *owner)
     client->addWidget(itemsCaption);
     client->addWidget(DBGrid1, 1);
 
-    connect(btnSair, &GlowButton::clicked, this, &TfrmMenu::btnSairClick);
-    connect(btnSolicitacao, &GlowButton::clicked, this, &TfrmMenu::btnSolicitacaoClick);
-    connect(btnIniciar, &GlowButton::clicked, this, &TfrmMenu::btnIniciarClick);
-    connect(btnFinalizar, &GlowButton::clicked, this, &TfrmMenu::btnFinalizarClick);
+    connect(btnSair, &GlowButton::clicked, this, handler(this, &TfrmMenu::btnSairClick));
+    connect(btnSolicitacao, &GlowButton::clicked, this, handler(this, &TfrmMenu::btnSolicitacaoClick));
+    connect(btnIniciar, &GlowButton::clicked, this, handler(this, &TfrmMenu::btnIniciarClick));
+    connect(btnFinalizar, &GlowButton::clicked, this, handler(this, &TfrmMenu::btnFinalizarClick));
 
     Application::runHandled([this] { FormCreate(); });
 }
@@ -154,12 +156,6 @@ void TfrmMenu::FormCreate()
 {
     TfrmModelo::FormCreate();
 
-    qryEu.close();
-    qryEu.clear();
-    qryEu.add(QStringLiteral("update pedidoitens set codbox=") + SoNumeros(Sessao.CODBOX));
-    qryEu.add(QStringLiteral(" where codproblema=") + SoNumeros(codigoProblema()));
-    qryEu.execute();
-
     // Lines 1 to 8 open both halves of the union.
     const QStringList colunas {
         QStringLiteral("SELECT cadprod.referencia,\tpedidoitens.numped,               "),
@@ -196,6 +192,16 @@ void TfrmMenu::FormCreate()
     qryItensPedido.add(QStringLiteral("AND pedidoitens.numped=") + numeroPedido());
     qryItensPedido.add(QStringLiteral("AND pedidoitens.codproblema=") + codigoProblema());
     qryItensPedido.add(QStringLiteral(" group by pedidoitens.coditem   "));
+
+    // The item list holds its statement before anything is sent: should the
+    // bay stamp fail, a start still reads the list it needs.
+    runTransaction(frmPincipal->UniConnection1, [this] {
+        qryEu.close();
+        qryEu.clear();
+        qryEu.add(QStringLiteral("update pedidoitens set codbox=") + SoNumeros(Sessao.CODBOX));
+        qryEu.add(QStringLiteral(" where codproblema=") + SoNumeros(codigoProblema()));
+        qryEu.execute();
+    });
     qryItensPedido.open();
 
     LiberaBotoes(codigoProblema());
@@ -234,10 +240,14 @@ bool TfrmMenu::FormKeyDown(QKeyEvent *Key)
     return false;
 }
 
+// Leaving always closes the window: a board that cannot read its list now
+// reads it again at its next refresh.
 void TfrmMenu::btnSairClick()
 {
-    frmPincipal->qryOS.close();
-    frmPincipal->qryOS.open();
+    Application::refreshList([] {
+        frmPincipal->qryOS.close();
+        frmPincipal->qryOS.open();
+    });
     frmPincipal->tmBuscaServicos.start();
     close();
 }

@@ -8,6 +8,7 @@
 #include "ui/CharCase.h"
 #include "ui/FocusChain.h"
 #include "ui/GlowButton.h"
+#include "ui/Handler.h"
 #include "ui/KeyPreview.h"
 #include "ui/Messages.h"
 
@@ -114,8 +115,8 @@ TLogin::TLogin(QWidget *parent)
         button->setAutoDefault(false);
         button->setDefault(false);
     }
-    connect(BitBtn1, &QPushButton::clicked, this, &TLogin::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TLogin::BitBtn2Click);
+    connect(BitBtn1, &QPushButton::clicked, this, handler(this, &TLogin::BitBtn1Click));
+    connect(BitBtn2, &QPushButton::clicked, this, handler(this, &TLogin::BitBtn2Click));
 
     setTabOrder(BitBtn1, BitBtn2);
     setTabOrder(BitBtn2, ValorNome);

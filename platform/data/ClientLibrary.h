@@ -9,6 +9,7 @@ struct ClientLibrary {
     unsigned long (*realEscapeString)(MYSQL *, char *, const char *, unsigned long) = nullptr;
     unsigned int (*numFields)(MYSQL_RES *) = nullptr;
     MYSQL_FIELD *(*fetchFieldDirect)(MYSQL_RES *, unsigned int) = nullptr;
+    int (*setServerOption)(MYSQL *, enum enum_mysql_set_option) = nullptr;
 };
 
 // The routines, each null where the library lacks it. Asked for only once a

@@ -17,17 +17,18 @@ QString nextConnectionName()
     return QStringLiteral("mecavant-%1").arg(counter.fetchAndAddRelaxed(1));
 }
 
-// Client errors that mean the server is gone: "MySQL server has gone away",
-// "Lost connection to MySQL server during query", "Can't connect", and the
-// server's own shutdown and idle-timeout notices.
-bool isConnectionLost(const QString &nativeCode)
+} // namespace
+
+// "MySQL server has gone away", "Lost connection to MySQL server during
+// query", "Can't connect", the server's own shutdown and idle-timeout notices,
+// and "Connection was killed" (an administrator's or a proxy's KILL).
+bool Connection::isConnectionLost(const QString &nativeCode)
 {
     static const QStringList lost { QStringLiteral("2006"), QStringLiteral("2013"), QStringLiteral("2002"),
-        QStringLiteral("2003"), QStringLiteral("2055"), QStringLiteral("1053"), QStringLiteral("4031") };
+        QStringLiteral("2003"), QStringLiteral("2055"), QStringLiteral("1053"), QStringLiteral("4031"),
+        QStringLiteral("1927") };
     return lost.contains(nativeCode);
 }
-
-} // namespace
 
 Connection::Connection(const ConnectionSettings &settings, QObject *parent)
     : QObject(parent)
@@ -93,9 +94,25 @@ void Connection::open()
         throw DatabaseError(errorText(error), error.nativeErrorCode());
     }
     connected_ = true;
+    inTransaction_ = false;
+    refuseMultipleStatements();
 
     if (afterConnect_)
         afterConnect_();
+}
+
+// Qt's driver opens every session with multi-statements on. The program sends
+// one statement per text, so a second one in a text can only be injected: the
+// server is told to refuse it.
+void Connection::refuseMultipleStatements()
+{
+    MYSQL *mysql = clientSession();
+    const auto setOption = mysql ? clientLibrary().setServerOption : nullptr;
+    if (!setOption || setOption(mysql, MYSQL_OPTION_MULTI_STATEMENTS_OFF) != 0) {
+        connected_ = false;
+        database().close();
+        throw DatabaseError(QStringLiteral("The database client could not turn multiple statements off"));
+    }
 }
 
 void Connection::statementFailed(const QSqlError &error)

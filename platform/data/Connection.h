@@ -54,11 +54,21 @@ public:
     // server has dropped is let go, so that the next statement reconnects.
     void statementFailed(const QSqlError &error);
 
+    // Set by a unit of work while it is open: a statement that finds the
+    // connection gone then belongs to a unit the server has already undone,
+    // and must not be sent again on its own.
+    bool inTransaction() const { return inTransaction_; }
+    void setInTransaction(bool open) { inTransaction_ = open; }
+
+    // Client and server error numbers (as text) that mean the session is gone.
+    static bool isConnectionLost(const QString &nativeCode);
+
     // The text a person sees for an error of the client or the server.
     static QString errorText(const QSqlError &error);
 
 private:
     void open();
+    void refuseMultipleStatements();
 
     QString connectionName_;
     ConnectionSettings settings_;
@@ -67,4 +77,5 @@ private:
     std::function<void(const QString &)> statementTrace_;
     bool registered_ = false;
     bool connected_ = false;
+    bool inTransaction_ = false;
 };

@@ -109,19 +109,25 @@ void Query::refresh()
 void Query::run(bool forResult)
 {
     close();
-    // Connecting runs the after-connect step, which may write its own
-    // statements into this very query (the board's scratch query does the
-    // schema upkeep): the statement the caller wrote is kept aside.
-    const QStringList written = lines_;
-    connection_.ensureConnected();
-    lines_ = written;
-
-    QSqlQuery query(connection_.database());
-    query.setForwardOnly(!forResult);
     const QString statement = text();
-    connection_.traceStatement(statement);
-    if (!query.exec(statement))
-        fail(query.lastError());
+    if (statement.trimmed().isEmpty())
+        throw DatabaseError(QStringLiteral("%1: there is no statement to run").arg(objectName()));
+
+    QSqlQuery query = send(statement, forResult);
+    if (!query.isActive()) {
+        const QSqlError error = query.lastError();
+        // A read whose connection was lost before its answer came is sent
+        // once more on a fresh connection: a server restart or a dropped
+        // link between two refreshes then costs the bay no dialog. Writes are
+        // never sent twice, nor is anything inside a unit of work, which the
+        // server undid with the connection.
+        if (!forResult || connection_.inTransaction() || !Connection::isConnectionLost(error.nativeErrorCode()))
+            fail(error);
+        connection_.statementFailed(error);
+        query = send(statement, forResult);
+        if (!query.isActive())
+            fail(query.lastError());
+    }
     rowsAffected_ = query.numRowsAffected();
     if (!forResult || !query.isSelect())
         return;
@@ -146,6 +152,22 @@ void Query::run(bool forResult)
     row_ = 0;
     eof_ = rowCount_ == 0;
     Q_EMIT opened();
+}
+
+QSqlQuery Query::send(const QString &statement, bool forResult)
+{
+    // Connecting runs the after-connect step, which may write its own
+    // statements into this very query (the board's scratch query does the
+    // schema upkeep): the statement the caller wrote is kept aside.
+    const QStringList written = lines_;
+    connection_.ensureConnected();
+    lines_ = written;
+
+    QSqlQuery query(connection_.database());
+    query.setForwardOnly(!forResult);
+    connection_.traceStatement(statement);
+    query.exec(statement);
+    return query;
 }
 
 void Query::fail(const QSqlError &error)

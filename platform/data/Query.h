@@ -73,6 +73,9 @@ Q_SIGNALS:
 
 private:
     void run(bool forResult);
+    // Sends the statement, connecting first when needed; the query is active
+    // when it succeeded.
+    QSqlQuery send(const QString &statement, bool forResult);
     [[noreturn]] void fail(const QSqlError &error);
     int requireField(const QString &name) const;
     QVariant readCell(int row, int column) const;

@@ -1,12 +1,13 @@
 #pragma once
 
+#include <functional>
+
 class Connection;
 
 // The writes of one action as one unit on the program's connection: begun on
 // construction, rolled back on destruction unless committed, so that an error
-// anywhere in the action (which unwinds through here to the default error
-// dialog) leaves nothing half-written. No message box may wait while one is
-// open: other terminals' writes to the same rows would wait on it.
+// anywhere in the action leaves nothing half-written. No message box may wait
+// while one is open: other terminals' writes to the same rows would wait on it.
 class WriteTransaction
 {
 public:
@@ -32,3 +33,19 @@ private:
     Connection &connection_;
     bool open_ = false;
 };
+
+// Runs `work` as one unit and commits it. When the server aborts the unit
+// (a deadlock, a lock-wait timeout, or a cluster's certification conflict at
+// commit), it is undone and run again from its first statement after a short
+// random pause, a bounded number of times; so it is, once, when the connection
+// was lost before the commit was sent (the server undid the unit with the
+// session). Any other error, or the last attempt's, reaches the caller with
+// nothing written. `work` must read what it decides on inside the unit, so
+// that running it twice is the same as running it once, and must not wait for
+// a person.
+void runTransaction(Connection &connection, WriteTransaction::Isolation isolation, const std::function<void()> &work);
+
+inline void runTransaction(Connection &connection, const std::function<void()> &work)
+{
+    runTransaction(connection, WriteTransaction::Isolation::ServerDefault, work);
+}

@@ -3,10 +3,11 @@
 #include <QApplication>
 #include <functional>
 
-// The application object. It catches an error that escapes an event handler at
-// the top of that handler's event and shows the default error dialog (the
-// application's title as caption, the error's text), so handlers read straight
-// like the statements they send. It also carries the program's end request.
+// The application object. It carries the default error dialog (the
+// application's title as caption, the error's text) and the program's end
+// request. Every handler runs inside runHandled (see ui/Handler.h), so that its
+// body reads straight like the statements it sends; notify() catches only what
+// would otherwise end the program, as a last resort.
 class Application : public QApplication
 {
     Q_OBJECT
@@ -31,5 +32,15 @@ public:
     // as the event loop would; for steps that run outside an event handler,
     // such as a window's creation.
     static void runHandled(const std::function<void()> &step);
+    // The same for a step that answers (a key handler that consumes its key);
+    // a step that raised an error answers false.
+    static bool runHandledAnswer(const std::function<bool()> &step);
     static void showError(const QString &message);
+
+    // Runs a step that only reads again what a window shows (a list's reload,
+    // the buttons' rule), after an action has committed or as a window is
+    // left. Its failure must neither present written work as undone nor keep
+    // the person from going on: he is told only that the list could not be
+    // refreshed now. False when the step failed.
+    static bool refreshList(const std::function<void()> &step);
 };

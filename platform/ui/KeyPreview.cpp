@@ -1,5 +1,7 @@
 #include "ui/KeyPreview.h"
 
+#include "ui/Application.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
@@ -29,7 +31,7 @@ bool KeyPreview::eventFilter(QObject *watched, QEvent *event)
         return false;
 
     auto *key = static_cast<QKeyEvent *>(event);
-    if (keyDown_ && keyDown_(key))
+    if (keyDown_ && Application::runHandledAnswer([this, key] { return keyDown_(key); }))
         return true;
 
     // Deliver to the control (and, as Qt does, on to its parents) now, so that
@@ -48,7 +50,7 @@ bool KeyPreview::eventFilter(QObject *watched, QEvent *event)
     if (!guard)
         return true;
     if (keyPress_ && stillThere)
-        keyPress_(key);
+        Application::runHandled([this, key] { keyPress_(key); });
     event->accept();
     return true;
 }
@@ -69,7 +71,8 @@ public:
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        return event->type() == QEvent::KeyPress && handler_(static_cast<QKeyEvent *>(event));
+        return event->type() == QEvent::KeyPress
+            && Application::runHandledAnswer([this, event] { return handler_(static_cast<QKeyEvent *>(event)); });
     }
 
 private:

@@ -9,7 +9,8 @@ class QWidget;
 // Key preview: the window sees every key before its focused control. For one
 // key press, `keyDown` runs first (return true to consume the key), then the
 // control handles it, its own key-down handlers included, then `keyPress`
-// runs with the key the control has seen.
+// runs with the key the control has seen. Each handler runs guarded: an error
+// is shown in the default error dialog and the key goes on as not consumed.
 class KeyPreview : public QObject
 {
     Q_OBJECT
@@ -31,8 +32,8 @@ private:
     bool delivering_ = false;
 };
 
-// A control's own key-down handler: runs before the control handles the key;
-// return true to consume it.
+// A control's own key-down handler: runs (guarded) before the control handles
+// the key; return true to consume it.
 void onKeyDown(QWidget *control, std::function<bool(QKeyEvent *)> handler);
 
 // True for the Enter key of either the main keyboard or the keypad.

@@ -204,7 +204,9 @@ private Q_SLOTS:
     }
 
     // A failing statement ends the refresh there: the error is shown, the
-    // timer stays off and the labels keep the last successful search.
+    // timer keeps running so that the next tick tries again, "ÚLTIMA PESQUISA
+    // EM" keeps the last successful search, and the count tells what the grid
+    // holds.
     void failedRefresh_data()
     {
         QTest::addColumn<QString>("breaking");
@@ -224,7 +226,7 @@ private Q_SLOTS:
         db->execScript(order(10) + openProblem(10));
         board->Edit1Change();
         const QString lastSearch = board->Label16->text();
-        board->Label17->setText(QStringLiteral("QUANTIDADE 01 (anterior)"));
+        board->tmBuscaServicos.stop();
 
         ScriptedMessages messages;
         db->exec(breaking);
@@ -233,10 +235,11 @@ private Q_SLOTS:
 
         QCOMPARE(messages.messages().size(), 1);
         QCOMPARE(messages.messages().first().kind, Messages::Kind::Error);
-        QVERIFY(!board->tmBuscaServicos.isActive());
+        QVERIFY(board->tmBuscaServicos.isActive());
         QCOMPARE(board->Label16->text(), lastSearch);
-        QCOMPARE(board->Label17->text(), QStringLiteral("QUANTIDADE 01 (anterior)"));
         QCOMPARE(board->qryOS.active(), orderListOpen);
+        QCOMPARE(
+            board->Label17->text(), orderListOpen ? QStringLiteral("QUANTIDADE 01") : QStringLiteral("QUANTIDADE 00"));
     }
 
     void refreshPutsTheCursorOnTheFirstOrder()

@@ -3,6 +3,7 @@
 #include "data/Connection.h"
 #include "data/DatabaseError.h"
 #include "data/Query.h"
+#include "data/WriteTransaction.h"
 
 #include <QSqlDatabase>
 #include <memory>
@@ -107,25 +108,103 @@ private Q_SLOTS:
             1);
     }
 
-    void reconnectsAfterTheServerRestarted()
+    QString sessionOf(Query &query)
     {
+        query.clear();
+        query.add(QStringLiteral("select connection_id() as id"));
+        query.open();
+        return query.fieldByName(QStringLiteral("id"));
+    }
+
+    // A write is never sent twice: it fails, nothing is written, and the next
+    // statement connects again.
+    void lostConnectionFailsAWrite()
+    {
+        Connection connection(loopback());
+        Query query(connection, QStringLiteral("qry"));
+        db->exec(QStringLiteral("kill connection ") + sessionOf(query));
+        const int before = db->scalar(QStringLiteral("select count(*) from nomes")).toInt();
+        query.clear();
+        query.add(QStringLiteral("insert into nomes (nome) values ('uma vez')"));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, query.execute());
+        QVERIFY(!connection.connected());
+        QCOMPARE(db->scalar(QStringLiteral("select count(*) from nomes")).toInt(), before);
+        query.execute();
+        QCOMPARE(db->scalar(QStringLiteral("select count(*) from nomes")).toInt(), before + 1);
+    }
+
+    // Inside a unit of work a lost connection took the unit with it: a read
+    // there is not sent again on its own.
+    void noReadRetryInsideAUnit()
+    {
+        Connection connection(loopback());
+        Query query(connection, QStringLiteral("qry"));
+        const QString session = sessionOf(query);
+        WriteTransaction unit(connection);
+        db->exec(QStringLiteral("kill connection ") + session);
+        query.clear();
+        query.add(QStringLiteral("select count(*) as n from nomes"));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, query.open());
+        QVERIFY(!connection.connected());
+    }
+
+    // One text, one statement: a second one in the same text is refused, and
+    // nothing is sent at all for an empty text.
+    void oneStatementPerText_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::newRow("two statements") << QStringLiteral("select 1; create table injetada (id int)");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("blanks") << QStringLiteral("  \n ");
+    }
+    void oneStatementPerText()
+    {
+        QFETCH(QString, statement);
+        Connection connection(loopback());
+        Query query(connection, QStringLiteral("qryTeste"));
+        query.add(statement);
+        try {
+            query.open();
+            QFAIL("the statement ran");
+        } catch (const DatabaseError &error) {
+            QVERIFY2(statement.contains(QLatin1Char(';')) || error.message().startsWith(QLatin1String("qryTeste:")),
+                qPrintable(error.message()));
+        }
+        QCOMPARE(db->scalar(QStringLiteral("select count(*) from information_schema.tables where table_schema='%1'"
+                                           " and table_name='injetada'")
+                                .arg(db->name()))
+                     .toInt(),
+            0);
+    }
+    // A read whose connection is gone (the server restarted, or an
+    // administrator killed the session) is sent again once on a fresh
+    // connection, after-connect step included, without an error.
+    void lostConnectionRereads_data()
+    {
+        QTest::addColumn<bool>("restart");
+        QTest::newRow("session killed") << false;
+        // Last: the administrator connection does not survive it.
+        QTest::newRow("server restarted") << true;
+    }
+    void lostConnectionRereads()
+    {
+        QFETCH(bool, restart);
         Connection connection(loopback());
         int afterSteps = 0;
         connection.setAfterConnect([&] { ++afterSteps; });
         Query query(connection, QStringLiteral("qry"));
+        const QString session = sessionOf(query);
+        if (restart)
+            TestDatabase::restartServer();
+        else
+            db->exec(QStringLiteral("kill connection ") + session);
+
+        query.clear();
         query.add(QStringLiteral("select count(*) as n from nomes"));
-        query.open();
-        QCOMPARE(afterSteps, 1);
-
-        TestDatabase::restartServer();
-
-        // The statement that finds the server gone reports it…
-        QVERIFY_THROWS_EXCEPTION(DatabaseError, query.open());
-        QVERIFY(!connection.connected());
-        // …and the next one connects again, with the after-connect step.
         query.open();
         QVERIFY(query.active());
         QCOMPARE(afterSteps, 2);
+        QVERIFY(sessionOf(query) != session);
     }
 };
 

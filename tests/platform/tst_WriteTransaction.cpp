@@ -1,0 +1,184 @@
+#include "TestDatabase.h"
+#include "TestMain.h"
+#include "data/Connection.h"
+#include "data/DatabaseError.h"
+#include "data/Query.h"
+#include "data/WriteTransaction.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
+#include <atomic>
+#include <memory>
+
+// A unit of work that the server aborts is run again from its first
+// statement; anything else reaches the caller with nothing written.
+class WriteTransactionTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDatabase> db;
+    std::unique_ptr<Connection> connection;
+    std::unique_ptr<Query> query;
+
+    void run(const QString &statement)
+    {
+        query->clear();
+        query->add(statement);
+        query->execute();
+    }
+
+    QString sessionId()
+    {
+        query->clear();
+        query->add(QStringLiteral("select connection_id() as id"));
+        query->open();
+        return query->fieldByName(QStringLiteral("id"));
+    }
+
+    QList<QStringList> counts()
+    {
+        return db->rows(QStringLiteral("select id, n from conta where id <= 2 order by id"));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        db = std::make_unique<TestDatabase>(QStringLiteral("unidade"));
+        db->exec(QStringLiteral("create table conta (id int primary key, n int not null default 0) engine=InnoDB"));
+        db->exec(QStringLiteral("create table nota (id int auto_increment primary key, texto varchar(20))"));
+        ConnectionSettings settings = ConnectionSettings::fromEnvironment();
+        settings.host = QStringLiteral("127.0.0.1");
+        connection = std::make_unique<Connection>(settings);
+        query = std::make_unique<Query>(*connection, QStringLiteral("qry"));
+    }
+
+    void init()
+    {
+        db->exec(QStringLiteral("delete from conta"));
+        db->exec(QStringLiteral("delete from nota"));
+        db->exec(QStringLiteral("insert into conta (id) select seq from seq_1_to_100"));
+    }
+
+    // Two units cross on rows 1 and 2; the server rolls back the lighter one,
+    // ours, with a deadlock, and ours then runs again once the other is done.
+    void deadlockRunsTheUnitAgain()
+    {
+        std::atomic<bool> firstRowTaken { false };
+        std::atomic<bool> otherDone { false };
+        QString otherError;
+        const QString dbName = db->name();
+        QThread *other = QThread::create([&] {
+            {
+                QSqlDatabase session = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), QStringLiteral("outro"));
+                session.setHostName(QStringLiteral("127.0.0.1"));
+                session.setPort(TestDatabase::serverPort());
+                session.setUserName(QStringLiteral("root"));
+                session.setPassword(TestDatabase::serverPassword());
+                session.setDatabaseName(dbName);
+                QSqlQuery statement(session);
+                if (!session.open() || !session.transaction()
+                    || !statement.exec(QStringLiteral("update conta set n=n+1 where id>=2"))) {
+                    otherError = session.lastError().text() + statement.lastError().text();
+                } else {
+                    while (!firstRowTaken)
+                        QThread::msleep(5);
+                    QThread::msleep(300); // ours now waits for row 2
+                    if (!statement.exec(QStringLiteral("update conta set n=n+1 where id=1")) || !session.commit())
+                        otherError = statement.lastError().text();
+                }
+                session.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("outro"));
+            otherDone = true;
+        });
+        other->start();
+        while (db->scalar(QStringLiteral("select count(*) from information_schema.innodb_trx")).toInt() == 0)
+            QThread::msleep(5);
+
+        int attempts = 0;
+        runTransaction(*connection, [&] {
+            ++attempts;
+            run(QStringLiteral("update conta set n=n+10 where id=1"));
+            firstRowTaken = true;
+            run(QStringLiteral("update conta set n=n+10 where id=2"));
+        });
+        other->wait();
+        delete other;
+
+        QVERIFY2(otherError.isEmpty(), qPrintable(otherError));
+        QVERIFY(otherDone);
+        QCOMPARE(attempts, 2);
+        QCOMPARE(counts(), (QList<QStringList> { { "1", "11" }, { "2", "11" } }));
+    }
+
+    // A lock held elsewhere past the session's wait: the statement times out,
+    // the unit is undone and runs again once the lock is gone.
+    void lockWaitTimeoutRunsTheUnitAgain()
+    {
+        run(QStringLiteral("set session innodb_lock_wait_timeout=1"));
+        QSqlQuery holder(db->admin());
+        QVERIFY(db->admin().transaction());
+        QVERIFY(holder.exec(QStringLiteral("update conta set n=n+1 where id=2")));
+
+        int attempts = 0;
+        runTransaction(*connection, [&] {
+            if (++attempts == 2)
+                QVERIFY(db->admin().commit());
+            run(QStringLiteral("insert into nota (texto) values ('tentativa')"));
+            run(QStringLiteral("update conta set n=n+10 where id=2"));
+        });
+        run(QStringLiteral("set session innodb_lock_wait_timeout=50"));
+
+        QCOMPARE(attempts, 2);
+        QCOMPARE(counts(), (QList<QStringList> { { "1", "0" }, { "2", "11" } }));
+        QCOMPARE(db->scalar(QStringLiteral("select count(*) from nota")).toInt(), 1);
+    }
+
+    // The session is killed half-way: the server undid the unit, which runs
+    // again once on a fresh connection.
+    void lostConnectionBeforeTheCommitRunsTheUnitAgainOnce()
+    {
+        const QString session = sessionId();
+        int attempts = 0;
+        runTransaction(*connection, [&] {
+            ++attempts;
+            run(QStringLiteral("insert into nota (texto) values ('uma')"));
+            if (attempts == 1)
+                db->exec(QStringLiteral("kill connection ") + session);
+            run(QStringLiteral("update conta set n=n+1 where id=1"));
+        });
+        QCOMPARE(attempts, 2);
+        QCOMPARE(db->scalar(QStringLiteral("select count(*) from nota")).toInt(), 1);
+        QCOMPARE(counts().first(), (QStringList { "1", "1" }));
+
+        // Lost on every attempt: reported after the second, nothing written.
+        attempts = 0;
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, runTransaction(*connection, [&] {
+            ++attempts;
+            const QString current = sessionId();
+            run(QStringLiteral("insert into nota (texto) values ('nunca')"));
+            db->exec(QStringLiteral("kill connection ") + current);
+            run(QStringLiteral("update conta set n=n+1 where id=1"));
+        }));
+        QCOMPARE(attempts, 2);
+        QCOMPARE(db->scalar(QStringLiteral("select count(*) from nota where texto='nunca'")).toInt(), 0);
+    }
+
+    // Any other error is reported at once, and the unit leaves nothing.
+    void otherErrorsAreReportedAtOnce()
+    {
+        int attempts = 0;
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, runTransaction(*connection, [&] {
+            ++attempts;
+            run(QStringLiteral("insert into nota (texto) values ('meio')"));
+            run(QStringLiteral("update tabela_que_nao_existe set n=1"));
+        }));
+        QCOMPARE(attempts, 1);
+        QCOMPARE(db->scalar(QStringLiteral("select count(*) from nota")).toInt(), 0);
+        QVERIFY(!connection->inTransaction());
+    }
+};
+
+MECAVANT_TEST_MAIN(WriteTransactionTest)
+#include "tst_WriteTransaction.moc"
