@@ -248,6 +248,11 @@ void TfrmMenu::btnSairClick()
         frmPincipal->qryOS.close();
         frmPincipal->qryOS.open();
     });
+    leave();
+}
+
+void TfrmMenu::leave()
+{
     frmPincipal->tmBuscaServicos.start();
     close();
 }

@@ -43,6 +43,8 @@ public:
 
 private:
     void buildHeader(QWidget *upper);
+    // Closes the window with the board's refresh timer running again.
+    void leave();
     // The board's current problem's code and current order's number, as text.
     static QString codigoProblema();
     static QString numeroPedido();

@@ -148,10 +148,14 @@ void TfrmMenu::btnFinalizarClick()
         Messages::information(QStringLiteral("Veículo já pode ser entrege ao cliente"));
 
     // The finish is written: should the buttons' rule fail now, the buttons
-    // still show it (the finish left the start date as it was).
+    // still show it (the finish left the start date as it was), and the
+    // window leaves without a second message; the board reads its list again
+    // at its next refresh.
     if (!Application::refreshList([&] { LiberaBotoes(problema); })) {
         btnFinalizar->setEnabled(false);
         btnSolicitacao->setEnabled(btnIniciar->isEnabled());
+        leave();
+        return;
     }
     btnSair->click();
 }

@@ -141,10 +141,10 @@ private Q_SLOTS:
         QVERIFY(pointBoardAt(6004, 64));
         ScriptedMessages messages;
 
-        QPointer<TfrmMenu> window;
+        bool openAfter = true;
         QVERIFY(runJob([&](TfrmMenu *w) {
-            window = w;
             click(w->btnFinalizar);
+            openAfter = w->isVisible();
         }));
 
         QCOMPARE(messages.texts(), QStringList { QStringLiteral("Deseja FINALIZAR o serviço agora?") });
@@ -153,7 +153,7 @@ private Q_SLOTS:
         QCOMPARE(finished.mid(6), (QStringList { "7", awkwardName, "1", "1" }));
         QCOMPARE(problem(65).first().at(0), QStringLiteral("<null>"));
         QCOMPARE(order(6004).first(), untouchedOrder);
-        QVERIFY(window.isNull());
+        QVERIFY(!openAfter);
         QVERIFY(board->tmBuscaServicos.isActive());
     }
 
@@ -177,10 +177,10 @@ private Q_SLOTS:
         });
 
         const QDateTime before = QDateTime::currentDateTime().addMSecs(-1000);
-        QPointer<TfrmMenu> window;
+        bool openAfter = true;
         QVERIFY(runJob([&](TfrmMenu *w) {
-            window = w;
             click(w->btnFinalizar);
+            openAfter = w->isVisible();
         }));
         const QDateTime after = QDateTime::currentDateTime().addMSecs(1000);
         Messages::setResponder({});
@@ -197,7 +197,7 @@ private Q_SLOTS:
         const QTime noted = QTime::fromString(closed.at(2).mid(head.size()), longTimeFormat());
         QVERIFY2(noted.isValid(), qPrintable(closed.at(2)));
         QVERIFY(noted >= before.time().addSecs(-1) && noted <= after.time());
-        QVERIFY(window.isNull());
+        QVERIFY(!openAfter);
         QVERIFY(!board->qryOS.active() || board->qryOS.recordCount() == 0);
     }
 
@@ -240,6 +240,124 @@ private Q_SLOTS:
         QCOMPARE(problem(68).first().at(0), QStringLiteral("<null>"));
         QCOMPARE(order(6007).first(), untouchedOrder);
         QVERIFY(openAfter);
+    }
+
+    // Another bay started or finished the problem after this window opened:
+    // the action writes nothing, says so, and the buttons follow the database.
+    void problemChangedMeanwhile_data()
+    {
+        QTest::addColumn<bool>("finish");
+        QTest::addColumn<QString>("otherBay");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QList<bool>>("buttonsAfter");
+        const QString started = QStringLiteral("update problemaitens set status='M', dtinicio=curdate(),"
+                                               " hrinicio=curtime(), codusur=99, usuario='OUTRO', CodBox=2");
+        const QString finished = QStringLiteral("update problemaitens set status='F', dtfim=curdate(),"
+                                                " hrfim=curtime(), codusurFim=99, usuarioFim='OUTRO'");
+        QTest::newRow("start after a start")
+            << false << started << QStringLiteral("Este serviço já está sendo executado")
+            << QList<bool> { false, true, true };
+        QTest::newRow("start after a finish")
+            << false << finished << QStringLiteral("Este serviço já está sendo executado")
+            << QList<bool> { true, false, true };
+        QTest::newRow("finish after a finish")
+            << true << finished << QStringLiteral("Este serviço já foi finalizado") << QList<bool> {};
+    }
+
+    void problemChangedMeanwhile()
+    {
+        QFETCH(bool, finish);
+        QFETCH(QString, otherBay);
+        QFETCH(QString, message);
+        QFETCH(QList<bool>, buttonsAfter);
+        addOrder(*db, 6010);
+        addProblem(*db, 70, 6010);
+        addItem(*db, 71, 6010, 70, 1);
+        QVERIFY(pointBoardAt(6010, 70));
+        ScriptedMessages messages;
+
+        QList<QStringList> before;
+        QList<bool> buttons;
+        bool openAfter = false;
+        QVERIFY(runJob([&](TfrmMenu *w) {
+            db->exec(otherBay);
+            db->exec(QStringLiteral("insert into imprimir (numped, codprod, impressao, qtde, Box, CodProblema)"
+                                    " values (6010, 1, 'N', 1, 'BOX 02', 70)"));
+            before = problem(70);
+            click(finish ? w->btnFinalizar : w->btnIniciar);
+            openAfter = w->isVisible();
+            if (openAfter)
+                buttons = { w->btnIniciar->isEnabled(), w->btnFinalizar->isEnabled(), w->btnSolicitacao->isEnabled() };
+        }));
+
+        QCOMPARE(messages.texts(),
+            (QStringList { finish ? QStringLiteral("Deseja FINALIZAR o serviço agora?")
+                                  : QStringLiteral("Deseja INICIAR o serviço agora?"),
+                message }));
+        QCOMPARE(messages.messages().at(1).kind, Messages::Kind::Warning);
+        QCOMPARE(problem(70), before);
+        QCOMPARE(order(6010).first(), untouchedOrder);
+        QCOMPARE(db->rows(QStringLiteral("select Box from imprimir")), (QList<QStringList> { { "BOX 02" } }));
+        QCOMPARE(db->scalar(QStringLiteral("select impresso from pedidoitens where coditem=71")).toString(),
+            QStringLiteral("N"));
+        QCOMPARE(buttons, buttonsAfter);
+        // A finish that found the problem finished closes the window as a finish does.
+        QCOMPARE(openAfter, !finish);
+    }
+
+    // The finish is committed, then a read that only shows it again fails:
+    // the person is told once that the list could not be refreshed, never
+    // that the finish failed, and the window closes as after any finish.
+    void finishCommittedThenAReadFails_data()
+    {
+        QTest::addColumn<QString>("failingRead");
+        QTest::addColumn<QString>("breakIt");
+        QTest::addColumn<QString>("repairIt");
+        QTest::newRow("buttons' rule") << QStringLiteral("select dtinicio,dtfim from problemaitens")
+                                       << QStringLiteral("rename table problemaitens to problemas_fora")
+                                       << QStringLiteral("rename table problemas_fora to problemaitens");
+        QTest::newRow("board's list") << QStringLiteral("from problemaitens,cadcliente,pedido")
+                                      << QStringLiteral("rename table cadcliente to clientes_fora")
+                                      << QStringLiteral("rename table clientes_fora to cadcliente");
+    }
+
+    void finishCommittedThenAReadFails()
+    {
+        QFETCH(QString, failingRead);
+        QFETCH(QString, breakIt);
+        QFETCH(QString, repairIt);
+        addOrder(*db, 6011);
+        addProblem(*db, 72, 6011);
+        QVERIFY(pointBoardAt(6011, 72));
+        ScriptedMessages messages;
+
+        bool broken = false;
+        bool openAfter = true;
+        QVERIFY(runJob([&](TfrmMenu *w) {
+            board->UniConnection1.setStatementTrace([&](const QString &statement) {
+                if (!broken && statement.contains(failingRead)) {
+                    broken = true;
+                    db->exec(breakIt);
+                }
+            });
+            click(w->btnFinalizar);
+            openAfter = w->isVisible();
+        }));
+        board->UniConnection1.setStatementTrace({});
+        db->exec(repairIt);
+
+        QVERIFY(broken);
+        QCOMPARE(messages.texts(),
+            (QStringList { QStringLiteral("Deseja FINALIZAR o serviço agora?"),
+                QStringLiteral("Veículo já pode ser entrege ao cliente"),
+                QStringLiteral(
+                    "Não foi possível atualizar a lista agora; ela será atualizada assim que a conexão voltar.") }));
+        QCOMPARE(messages.messages().at(2).kind, Messages::Kind::Warning);
+        QCOMPARE(problem(72).first().at(0), QStringLiteral("F"));
+        QCOMPARE(order(6011).first().at(0), QStringLiteral("R"));
+        QCOMPARE(order(6011).first().at(5), QStringLiteral("1"));
+        QVERIFY(!openAfter);
+        QVERIFY(board->tmBuscaServicos.isActive());
     }
 
     void errorHalfWay_data()

@@ -345,6 +345,34 @@ private Q_SLOTS:
         QVERIFY(seen.iniciar && seen.finalizar && seen.solicitacao);
         QCOMPARE(db->scalar(QStringLiteral("select codbox from pedidoitens where coditem=23")).toInt(), 1);
     }
+    // The bay stamp is refused (here by a trigger, as for a user who may only
+    // read): the error says so, the window opens, and a start still reads its
+    // item list and is refused for what it is, never for an empty statement.
+    void refusedBayStamp()
+    {
+        addOrder(*db, 5008);
+        addProblem(*db, 60, 5008);
+        addItem(*db, 24, 5008, 60, 1);
+        QVERIFY(pointBoardAt(5008, 60));
+        db->exec(QStringLiteral("create trigger somente_leitura before update on pedidoitens for each row"
+                                " signal sqlstate '45000' set message_text='somente leitura'"));
+        ScriptedMessages messages;
+
+        int rowsWhenStarting = -1;
+        const bool opened = runJob([&](TfrmMenu *w) {
+            click(w->btnIniciar);
+            rowsWhenStarting = w->qryItensPedido.recordCount();
+        });
+        db->exec(QStringLiteral("drop trigger somente_leitura"));
+
+        QVERIFY(opened);
+        QCOMPARE(messages.texts(),
+            (QStringList { QStringLiteral("somente leitura"), QStringLiteral("Deseja INICIAR o serviço agora?"),
+                QStringLiteral("somente leitura") }));
+        QCOMPARE(rowsWhenStarting, 1);
+        QCOMPARE(
+            db->scalar(QStringLiteral("select dtinicio is null from problemaitens where codproblema=60")).toInt(), 1);
+    }
 };
 
 MECAVANT_TEST_MAIN(UMenuTest)
