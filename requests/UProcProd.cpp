@@ -111,9 +111,13 @@ void TfrmProcProd::edtProdutoChange()
     const QString SomenteEstoque = CheckBox1->isChecked() ? QStringLiteral(" and cadprod.qtestoque>0") : QString();
 
     // Quoted as a whole, so that an apostrophe is searched for like any other
-    // character; "%" and "_" stay the database's wildcards.
-    const QString texto
-        = frmPincipal->UniConnection1.quoted(QStringLiteral("%") + edtProduto->text() + QStringLiteral("%"));
+    // character; "%" and "_" stay the database's wildcards. LIKE takes the
+    // backslash as its escape character whatever the SQL mode (the mode only
+    // changes how the literal is written, which the quoting follows), so a
+    // backslash is doubled to stand for itself.
+    QString procura = edtProduto->text();
+    procura.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    const QString texto = frmPincipal->UniConnection1.quoted(QStringLiteral("%") + procura + QStringLiteral("%"));
 
     qryProd.close();
     qryProd.clear();

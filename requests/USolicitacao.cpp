@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace
 {
@@ -40,6 +41,14 @@ WholeNumberEdit *numberField(const QString &name, const QString &displayFormat, 
     field->setFont(tahoma(12, true));
     field->setGeometry(place);
     return field;
+}
+
+// A product code is digits only; an empty text is code 0, as SoNumeros gives
+// it. A sign, parentheses or grouping make no code at all.
+bool isProductCode(const QString &text)
+{
+    return std::all_of(
+        text.cbegin(), text.cend(), [](QChar unit) { return unit >= QLatin1Char('0') && unit <= QLatin1Char('9'); });
 }
 
 } // namespace
@@ -217,6 +226,10 @@ void TfrmSolicitacao::edtCodProdChange()
 {
     qryProcuraItens.close();
     qryProcuraItens.clear();
+    // A text that is no code finds no product: the lookup stays closed, and
+    // with it the description, the stock and INSERIR.
+    if (!isProductCode(edtCodProd->text()))
+        return;
     qryProcuraItens.add(QStringLiteral("select * from cadprod where codprod=") + SoNumeros(edtCodProd->text()));
     try {
         qryProcuraItens.open();
@@ -259,9 +272,10 @@ void TfrmSolicitacao::edtQTDEExit()
 void TfrmSolicitacao::btnInserirClick()
 {
     // The statement needs a plain number; the field may show grouping or
-    // parentheses, so its value is read, never its text.
+    // parentheses, so its value is read, never its text. A quantity is a
+    // whole number above zero.
     const std::optional<qint64> quantidade = edtQTDE->number();
-    if (!quantidade) {
+    if (!quantidade || *quantidade <= 0) {
         Messages::warning(QStringLiteral("Quantidade inválida. Informe a quantidade em números inteiros."));
         return;
     }

@@ -15,8 +15,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <memory>
 
 // The product search window: the search and its filters, the keys, and the
@@ -177,6 +179,89 @@ private Q_SLOTS:
 
         QVERIFY(messages.texts().isEmpty());
         QCOMPARE(listedCodes(search.get()), codes);
+    }
+
+    // Texts that break a search written carelessly. Each finds exactly the
+    // rows that hold it ("%" and "_" as wildcards), with and without
+    // backslash escapes in string literals, and never fails.
+    void hostileTextIsSearchedFor_data()
+    {
+        QTest::addColumn<QString>("sqlMode"); // added to the session's
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("codes"); // in ascending order
+        struct Case {
+            const char *name;
+            QString text;
+            QStringList codes;
+        };
+        const QList<Case> cases {
+            { "backslash alone", QStringLiteral("\\"), { "101", "105" } },
+            { "ends in a backslash", QStringLiteral("X\\"), { "101" } },
+            { "backslash before a wildcard", QStringLiteral("A\\_B"), { "105" } },
+            { "underscore", QStringLiteral("A_B"), { "103", "104" } },
+            { "percent", QStringLiteral("BC%"), { "102" } },
+            { "apostrophe", QStringLiteral("'"), { "106", "110", "6" } },
+            { "double quote", QStringLiteral("\""), { "106" } },
+            { "backslash and apostrophe", QStringLiteral("\\'; DROP TABLE CADPROD; --"), {} },
+            { "SQL fragment", QStringLiteral("' OR 1=1 --"), { "110" } },
+            { "NUL character", QStringLiteral("L") + QChar(0) + QStringLiteral("X"), { "107" } },
+            { "control character", QStringLiteral("\t"), { "111" } },
+            { "emoji", QStringLiteral("🔧"), { "108" } },
+            { "right to left", QStringLiteral("שלום"), { "109" } },
+            { "very long text", QString(100000, QLatin1Char('A')), {} },
+            { "very long pattern", QStringLiteral("FILTRO") + QString(100000, QLatin1Char('%')), { "4" } },
+        };
+        for (const char *mode : { "", "NO_BACKSLASH_ESCAPES" }) {
+            for (const Case &entry : cases)
+                QTest::addRow("%s, %s", *mode ? mode : "default mode", entry.name)
+                    << QString::fromLatin1(mode) << entry.text << entry.codes;
+        }
+    }
+
+    void hostileTextIsSearchedFor()
+    {
+        QFETCH(QString, sqlMode);
+        QFETCH(QString, text);
+        QFETCH(QStringList, codes);
+        db->execScript(QStringLiteral(
+            "INSERT INTO cadprod (codprod, descricao, excluido) VALUES"
+            " (101, 'X\\\\', 'N'), (102, 'ABC%', 'N'), (103, 'A_B', 'N'), (104, 'AXB', 'N'), (105, 'A\\\\_B', 'N'),"
+            " (106, '\"ASPAS\" E ''APÓSTROFO''', 'N'), (107, CONCAT('NUL', CHAR(0), 'X'), 'N'),"
+            " (108, 'CHAVE 🔧', 'N'), (109, 'שלום מפתח', 'N'), (110, 'PEÇA '' OR 1=1 --', 'N'),"
+            " (111, CONCAT('COM', CHAR(9), 'TAB'), 'N');\n"));
+        const auto removeRows
+            = qScopeGuard([this] { db->exec(QStringLiteral("DELETE FROM cadprod WHERE codprod > 100")); });
+        Query session(board->UniConnection1, QStringLiteral("qrySessao"));
+        session.add(QStringLiteral("set @modo_antes = @@session.sql_mode"));
+        session.execute();
+        const auto restoreMode = qScopeGuard([&session] {
+            session.clear();
+            session.add(QStringLiteral("set session sql_mode = @modo_antes"));
+            session.execute();
+        });
+        if (!sqlMode.isEmpty()) {
+            session.clear();
+            session.add(QStringLiteral("set session sql_mode = concat(@@session.sql_mode, ',%1')").arg(sqlMode));
+            session.execute();
+        }
+        session.clear();
+        session.add(QStringLiteral("select @@session.sql_mode as modo"));
+        session.open();
+        QCOMPARE(session.fieldByName(QStringLiteral("modo")).contains(QLatin1String("NO_BACKSLASH_ESCAPES")),
+            !sqlMode.isEmpty());
+        ScriptedMessages messages;
+
+        // Pasted, as a person brings in a text he cannot type.
+        QApplication::clipboard()->setText(text);
+        search->edtProduto->setFocus();
+        QTest::keyClick(search->edtProduto, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(search->edtProduto->text(), text.left(search->edtProduto->maxLength()));
+
+        QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join(QLatin1Char('\n'))));
+        QVERIFY(search->qryProd.active());
+        QStringList listed = listedCodes(search.get());
+        listed.sort();
+        QCOMPARE(listed, codes);
     }
 
     void everyChangeSearches_data()

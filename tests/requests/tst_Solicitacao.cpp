@@ -185,9 +185,9 @@ private Q_SLOTS:
         QCOMPARE(window->EXCLUIR1->text(), QStringLiteral("EXCLUIR"));
     }
 
-    void lookupFindsTheCodeDigits_data()
+    void lookupTakesADigitCode_data()
     {
-        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("found"); // codprod, empty: none
         QTest::addColumn<QString>("description");
         QTest::addColumn<QString>("stock");
@@ -195,14 +195,10 @@ private Q_SLOTS:
                                 << "5"
                                 << "FILTRO DE ÓLEO"
                                 << "12";
-        QTest::newRow("minus sign dropped") << "-123"
-                                            << "123"
-                                            << "PASTILHA DE FREIO"
-                                            << "2,5";
-        QTest::newRow("other characters dropped") << "1a2.3"
-                                                  << "123"
-                                                  << "PASTILHA DE FREIO"
-                                                  << "2,5";
+        QTest::newRow("leading zeros") << "00123"
+                                       << "123"
+                                       << "PASTILHA DE FREIO"
+                                       << "2,5";
         QTest::newRow("empty is code 0") << ""
                                          << "0"
                                          << "SERVIÇO SEM CÓDIGO"
@@ -211,11 +207,28 @@ private Q_SLOTS:
                                          << ""
                                          << ""
                                          << "";
+        // Whatever else the number field takes makes no code.
+        QTest::newRow("minus sign") << "-5"
+                                    << ""
+                                    << ""
+                                    << "";
+        QTest::newRow("a sign alone") << "-"
+                                      << ""
+                                      << ""
+                                      << "";
+        QTest::newRow("parentheses") << "(5)"
+                                     << ""
+                                     << ""
+                                     << "";
+        QTest::newRow("grouping") << "1.23"
+                                  << ""
+                                  << ""
+                                  << "";
     }
 
-    void lookupFindsTheCodeDigits()
+    void lookupTakesADigitCode()
     {
-        QFETCH(QString, code);
+        QFETCH(QString, typed);
         QFETCH(QString, found);
         QFETCH(QString, description);
         QFETCH(QString, stock);
@@ -226,8 +239,14 @@ private Q_SLOTS:
             = qScopeGuard([this] { db->exec(QStringLiteral("DELETE FROM cadprod WHERE codprod=0")); });
         ScriptedMessages messages;
         TfrmSolicitacao *window = openWindow();
+        // A product is shown first, so that a text that finds none has to clear it.
+        window->edtCodProd->setText(QStringLiteral("5"));
+        QVERIFY(window->btnInserir->isEnabled());
 
-        window->edtCodProd->setText(code);
+        window->edtCodProd->selectAll();
+        QTest::keyClick(window->edtCodProd, Qt::Key_Delete);
+        QTest::keyClicks(window->edtCodProd, typed);
+        QCOMPARE(window->edtCodProd->text(), typed);
 
         QCOMPARE(window->qryProcuraItens.fieldByName(QStringLiteral("codprod")), found);
         QCOMPARE(window->btnInserir->isEnabled(), !found.isEmpty());
@@ -376,8 +395,13 @@ private Q_SLOTS:
                                << "3";
         QTest::newRow("grouped for display") << "1.234"
                                              << "1234";
+        // A quantity is a whole number above zero.
         QTest::newRow("negative in parentheses") << "(5)"
-                                                 << "-5";
+                                                 << "";
+        QTest::newRow("minus sign") << "-1"
+                                    << "";
+        QTest::newRow("zero") << "0"
+                              << "";
         QTest::newRow("empty") << ""
                                << "";
         QTest::newRow("a sign alone") << "-"
