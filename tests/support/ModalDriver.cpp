@@ -14,7 +14,10 @@ void whenModal(std::function<void(QWidget *modal)> action, int timeoutMs, QWidge
     QPointer<QWidget> skip(except);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, action, timeoutMs, skip] {
         QWidget *modal = QApplication::activeModalWidget();
-        if (modal && modal != skip.data() && modal->isVisible()) {
+        // Shown is not enough: keys and focus changes reach a window only once
+        // it is the active one, which the platform reports a moment later
+        // (later still when the process runs slowly, as under a sanitizer).
+        if (modal && modal != skip.data() && modal->isVisible() && modal->isActiveWindow()) {
             timer->stop();
             timer->deleteLater();
             action(modal);
