@@ -6,6 +6,7 @@
 #include "ui/Application.h"
 #include "ui/DBGrid.h"
 #include "ui/GlowButton.h"
+#include "ui/Handler.h"
 #include "ui/KeyPreview.h"
 #include "ui/MaskEdit.h"
 #include "ui/WholeNumberEdit.h"
@@ -79,12 +80,12 @@ TfrmProcProd::TfrmProcProd(QWidget *owner)
     setTabOrder(ComboBox1, DBGrid1);
     edtProduto->setFocus();
 
-    connect(edtProduto, &QLineEdit::textChanged, this, &TfrmProcProd::edtProdutoChange);
-    connect(CheckBox1, &QCheckBox::clicked, this, &TfrmProcProd::CheckBox1Click);
+    connect(edtProduto, &QLineEdit::textChanged, this, handler(this, &TfrmProcProd::edtProdutoChange));
+    connect(CheckBox1, &QCheckBox::clicked, this, handler(this, &TfrmProcProd::CheckBox1Click));
     // Typing into the list's text part is a change as well as choosing an item.
-    connect(ComboBox1, &QComboBox::editTextChanged, this, &TfrmProcProd::ComboBox1Change);
+    connect(ComboBox1, &QComboBox::editTextChanged, this, handler(this, &TfrmProcProd::ComboBox1Change));
     onKeyDown(edtProduto, [this](QKeyEvent *key) { return edtProdutoKeyDown(key); });
-    connect(DBGrid1, &DBGrid::dblClick, this, &TfrmProcProd::DBGrid1DblClick);
+    connect(DBGrid1, &DBGrid::dblClick, this, handler(this, &TfrmProcProd::DBGrid1DblClick));
     onKeyDown(DBGrid1, [this](QKeyEvent *key) { return DBGrid1KeyDown(key); });
     connect(btnSair, &GlowButton::clicked, this, &TfrmProcProd::btnSairClick);
 

@@ -3,12 +3,14 @@
 
 #include "board/UPrincipal.h"
 #include "data/DatabaseError.h"
+#include "data/WriteTransaction.h"
 #include "login/LoginState.h"
 #include "requests/UProcProd.h"
 #include "ui/Application.h"
 #include "ui/DBGrid.h"
 #include "ui/DBLabel.h"
 #include "ui/GlowButton.h"
+#include "ui/Handler.h"
 #include "ui/KeyPreview.h"
 #include "ui/Messages.h"
 #include "ui/ModalOpener.h"
@@ -93,14 +95,31 @@ TfrmSolicitacao::TfrmSolicitacao(QWidget *owner)
     connect(&qryProcuraItens, &Query::closed, this, &TfrmSolicitacao::dscProcuraItensDataChange);
     onKeyDown(edtQTDE, [this](QKeyEvent *key) { return edtQTDEKeyDown(key); });
     connect(edtQTDE, &WholeNumberEdit::exit, this, &TfrmSolicitacao::edtQTDEExit);
-    connect(btnInserir, &GlowButton::clicked, this, &TfrmSolicitacao::btnInserirClick);
-    connect(EXCLUIR1, &QAction::triggered, this, &TfrmSolicitacao::EXCLUIR1Click);
+    connect(btnInserir, &GlowButton::clicked, this, handler(this, &TfrmSolicitacao::btnInserirClick));
+    connect(EXCLUIR1, &QAction::triggered, this, handler(this, &TfrmSolicitacao::EXCLUIR1Click));
     onKeyDown(DBGrid1, [this](QKeyEvent *key) { return DBGrid1KeyDown(key); });
     DBGrid1->setDrawColumnCell(
         [this](CellStyle &style, int row, const GridColumn &column) { DBGrid1DrawColumnCell(style, row, column); });
     connect(btnSair, &GlowButton::clicked, this, &TfrmSolicitacao::btnSairClick);
+    listReload.setInterval(3000);
+    connect(&listReload, &QTimer::timeout, this, [this] {
+        try {
+            ListaProdutos();
+            listReload.stop();
+        } catch (const DatabaseError &) {
+            // Still no connection: the person was told once; the next tick tries again.
+        }
+    });
 
     Application::runHandled([this] { FormCreate(); });
+}
+
+// A window freed while it is shown hides itself only after its own members
+// are gone; the code field's reformatting as it loses the focus must then not
+// reach the lookup, whose query no longer exists.
+TfrmSolicitacao::~TfrmSolicitacao()
+{
+    disconnect(edtCodProd, nullptr, this, nullptr);
 }
 
 // The current order of the board, as the job window shows it: the customer's
@@ -280,25 +299,30 @@ void TfrmSolicitacao::btnInserirClick()
         return;
     }
 
-    qryEu.close();
-    qryEu.clear();
-    qryEu.add(QStringLiteral("INSERT INTO solicitacaoitens set"));
-    qryEu.add(QStringLiteral("dtsolicitacao=current_date"));
-    qryEu.add(QStringLiteral(", hrsolicitacao=current_time"));
-    qryEu.add(QStringLiteral(", codusur=") + Sessao.CODUSUARIO);
-    qryEu.add(QStringLiteral(", usuario=") + frmPincipal->UniConnection1.quoted(Sessao.USUARIO));
-    qryEu.add(QStringLiteral(", codprod=") + SoNumeros(edtCodProd->text()));
-    qryEu.add(QStringLiteral(", qt=") + QString::number(*quantidade));
-    qryEu.add(QStringLiteral(", ptabela=") + TrocaVirgula(qryProcuraItens.fieldByName(QStringLiteral("punit"))));
-    qryEu.add(QStringLiteral(", status='P'"));
-    qryEu.add(QStringLiteral(", numped=") + SoNumeros(frmPincipal->qryOS.fieldByName(QStringLiteral("numped"))));
-    qryEu.add(QStringLiteral(", codproblema=") + frmPincipal->qryDefeito.fieldByName(QStringLiteral("codproblema")));
-    qryEu.add(QStringLiteral(", codbox=") + Sessao.CODBOX);
-    qryEu.execute();
+    runTransaction(frmPincipal->UniConnection1, [&] {
+        qryEu.close();
+        qryEu.clear();
+        qryEu.add(QStringLiteral("INSERT INTO solicitacaoitens set"));
+        qryEu.add(QStringLiteral("dtsolicitacao=current_date"));
+        qryEu.add(QStringLiteral(", hrsolicitacao=current_time"));
+        qryEu.add(QStringLiteral(", codusur=") + Sessao.CODUSUARIO);
+        qryEu.add(QStringLiteral(", usuario=") + frmPincipal->UniConnection1.quoted(Sessao.USUARIO));
+        qryEu.add(QStringLiteral(", codprod=") + SoNumeros(edtCodProd->text()));
+        qryEu.add(QStringLiteral(", qt=") + QString::number(*quantidade));
+        qryEu.add(QStringLiteral(", ptabela=") + TrocaVirgula(qryProcuraItens.fieldByName(QStringLiteral("punit"))));
+        qryEu.add(QStringLiteral(", status='P'"));
+        qryEu.add(QStringLiteral(", numped=") + SoNumeros(frmPincipal->qryOS.fieldByName(QStringLiteral("numped"))));
+        qryEu.add(
+            QStringLiteral(", codproblema=") + frmPincipal->qryDefeito.fieldByName(QStringLiteral("codproblema")));
+        qryEu.add(QStringLiteral(", codbox=") + Sessao.CODBOX);
+        qryEu.execute();
+    });
 
+    // The request is written: the fields are ready for the next one, and a
+    // list that cannot be read now is read again once the connection is back.
     edtCodProd->setText(QStringLiteral("0"));
     edtQTDE->setValue(1);
-    ListaProdutos();
+    reloadList();
 }
 
 void TfrmSolicitacao::EXCLUIR1Click()
@@ -309,12 +333,21 @@ void TfrmSolicitacao::EXCLUIR1Click()
         Messages::warning(QStringLiteral("Este item não está mais pendente de aprovação"));
         return;
     }
-    qryEu.close();
-    qryEu.clear();
-    qryEu.add(QStringLiteral("DELETE FROM solicitacaoitens WHERE codsolicitacao=")
-        + qryLista.fieldByName(QStringLiteral("codsolicitacao")));
-    qryEu.execute();
-    qryLista.refresh();
+    const QString solicitacao = qryLista.fieldByName(QStringLiteral("codsolicitacao"));
+    runTransaction(frmPincipal->UniConnection1, [&] {
+        qryEu.close();
+        qryEu.clear();
+        qryEu.add(QStringLiteral("DELETE FROM solicitacaoitens WHERE codsolicitacao=") + solicitacao);
+        qryEu.execute();
+    });
+    reloadList();
+}
+
+void TfrmSolicitacao::reloadList()
+{
+    listReload.stop();
+    if (!Application::refreshList([this] { ListaProdutos(); }))
+        listReload.start();
 }
 
 bool TfrmSolicitacao::DBGrid1KeyDown(QKeyEvent *Key)

@@ -4,6 +4,8 @@
 #include "data/DataSource.h"
 #include "data/Query.h"
 
+#include <QTimer>
+
 class DBGrid;
 class GlowButton;
 class QAction;
@@ -23,6 +25,7 @@ class TfrmSolicitacao : public TfrmModelo
 
 public:
     explicit TfrmSolicitacao(QWidget *owner);
+    ~TfrmSolicitacao() override;
 
     WholeNumberEdit *edtCodProd = nullptr;
     WholeNumberEdit *edtQTDE = nullptr;
@@ -55,6 +58,11 @@ private:
     void createHeader();
     void createProductPanel();
     void createList();
+    // Loads the list after a request was written or withdrawn; when it cannot
+    // be read now, `listReload` reads it again until the connection is back.
+    void reloadList();
+
+    QTimer listReload;
 };
 
 // The open request window (set and cleared by the job window's opener).
