@@ -387,6 +387,47 @@ private Q_SLOTS:
         QCOMPARE(window->DBGrid1->cellStyle(0, 0).background, QColor(255, 0, 0));
     }
 
+    // The request is committed, then the list cannot be read: the person is
+    // told only that, the request is there once, the fields are ready for the
+    // next one, and the list shows it as soon as it can be read again.
+    void listReadAgainAfterACommittedRequest()
+    {
+        ScriptedMessages messages;
+        TfrmSolicitacao *window = openWindow();
+        window->edtCodProd->setText(QStringLiteral("123"));
+        bool broken = false;
+        board->UniConnection1.setStatementTrace([&](const QString &statement) {
+            if (!broken && statement.contains(QLatin1String("FROM solicitacaoitens, cadprod"))) {
+                broken = true;
+                db->exec(QStringLiteral("rename table cadprod to produtos_fora"));
+            }
+        });
+        const auto repair = qScopeGuard([&] {
+            board->UniConnection1.setStatementTrace({});
+            if (broken)
+                db->exec(QStringLiteral("rename table produtos_fora to cadprod"));
+        });
+
+        window->btnInserir->click();
+
+        QVERIFY(broken);
+        QCOMPARE(messages.texts(),
+            QStringList { QStringLiteral(
+                "Não foi possível atualizar a lista agora; ela será atualizada assim que a conexão voltar.") });
+        QCOMPARE(requestCount(), 6);
+        QCOMPARE(window->edtCodProd->text(), QStringLiteral("0"));
+        QCOMPARE(window->edtQTDE->text(), QStringLiteral("1"));
+        QVERIFY(listedCodes().isEmpty());
+
+        db->exec(QStringLiteral("rename table produtos_fora to cadprod"));
+        broken = false;
+        board->UniConnection1.setStatementTrace({});
+        const QString newest
+            = db->scalar(QStringLiteral("select max(codsolicitacao) from solicitacaoitens")).toString();
+        QTRY_COMPARE_WITH_TIMEOUT(listedCodes().value(0), newest, 10000);
+        QCOMPARE(messages.texts().size(), 1);
+    }
+
     void quantityGoesInAsAPlainNumber_data()
     {
         QTest::addColumn<QString>("quantity");
