@@ -1,7 +1,6 @@
 #include "base/UModelo.h"
 
 #include "base/HintSettings.h"
-#include "board/UPrincipal.h"
 #include "login/LoginState.h"
 #include "shell/TextHelpers.h"
 #include "ui/DBLabel.h"
@@ -29,13 +28,6 @@ namespace
 
 const QColor focusYellow(255, 255, 0);
 const QColor otherWhite(255, 255, 255);
-
-// Every base window is built on the service board's connection.
-Connection &boardConnection()
-{
-    Q_ASSERT_X(frmPincipal, "TfrmModelo", "the service board must exist before a secondary window");
-    return frmPincipal->UniConnection1;
-}
 
 QFrame *newPanel(const QString &name, QWidget *parent)
 {
@@ -71,10 +63,11 @@ void setBackground(QWidget *control, const QColor &color)
 
 } // namespace
 
-TfrmModelo::TfrmModelo(QWidget *owner)
+TfrmModelo::TfrmModelo(const WindowContext &context, QWidget *owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
-    , qryEu(boardConnection(), QStringLiteral("qryEu"), this)
-    , qryRotina(boardConnection(), QStringLiteral("qryRotina"), this)
+    , context(context)
+    , qryEu(context.connection, QStringLiteral("qryEu"), this)
+    , qryRotina(context.connection, QStringLiteral("qryRotina"), this)
 {
     setObjectName(QStringLiteral("frmModelo"));
     setWindowTitle(QStringLiteral("frmModelo"));
@@ -90,8 +83,10 @@ TfrmModelo::TfrmModelo(QWidget *owner)
     frame->addWidget(Panel1);
     frame->addWidget(Panel2, 1);
 
-    UniSQLMonitor1 = new QObject(this);
-    UniSQLMonitor1->setObjectName(QStringLiteral("UniSQLMonitor1"));
+    btnSair = new GlowButton(QStringLiteral("Sair [ESC]"), QStringLiteral("btnSair"), Panel1);
+    btnSair->resize(109, 35);
+    btnSair->setToolTip(QStringLiteral("SAIR [ESC]"));
+    setImageIndex(btnSair, ImageList::Exit);
 
     new KeyPreview(
         this, [this](QKeyEvent *key) { return FormKeyDown(key); }, [this](QKeyEvent *key) { FormKeyPress(key); });
@@ -149,9 +144,9 @@ void TfrmModelo::ConfiguraEmail()
     EnviarMail.From = MailAccount::senderMailbox();
     // The company data set is never opened by the program: a closed one gives
     // an empty name.
-    const Query &empresa = frmPincipal->qryEmpresa;
+    const Query &company = context.company;
     EnviarMail.FromName = Sessao.USUARIO + QStringLiteral(" - ")
-        + (empresa.active() ? empresa.fieldByName(QStringLiteral("fantasia")) : QString());
+        + (company.active() ? company.fieldByName(QStringLiteral("fantasia")) : QString());
     EnviarMail.Host = MailAccount::submissionServer();
     EnviarMail.Username = EnviarMail.From;
     EnviarMail.Password = MailAccount::passwordSetting();
@@ -164,9 +159,12 @@ void TfrmModelo::ConfiguraEmail()
     EnviarMail.replyTo.append({ MailAccount::supportMailbox(), QString() });
 }
 
-bool TfrmModelo::FormKeyDown(QKeyEvent *)
+bool TfrmModelo::FormKeyDown(QKeyEvent *Key)
 {
-    return false;
+    if (Key->key() != Qt::Key_Escape || !btnSair->isEnabled())
+        return false;
+    btnSair->click();
+    return true;
 }
 
 void TfrmModelo::FormKeyPress(QKeyEvent *Key)
@@ -235,6 +233,15 @@ DBLabel *TfrmModelo::valuePlace(DataSource &source, const QString &field, const 
 {
     return LabelPlane::of(parent).addValue(
         source, field, name, { place, tahoma(8, bold), QColor(0, 0, 128), alignment });
+}
+
+void TfrmModelo::orderHeader(const QList<OrderHeaderEntry> &entries, QWidget *parent) const
+{
+    for (const OrderHeaderEntry &entry : entries) {
+        caption(entry.caption, entry.captionAt.x(), entry.captionAt.y(), parent);
+        if (!entry.field.isEmpty())
+            valuePlace(context.orderSource, entry.field, entry.name, entry.place, parent, entry.alignment);
+    }
 }
 
 QString TfrmModelo::SoNumeros(const QString &Texto)

@@ -2,6 +2,7 @@
 
 #include "base/ImageList.h"
 #include "base/MailSettings.h"
+#include "base/WindowContext.h"
 #include "data/Query.h"
 
 #include <QDialog>
@@ -15,13 +16,14 @@ class QKeyEvent;
 
 // The common ancestor of the secondary windows (job, request, product search).
 // It gives them a fixed frame (Panel1 on top, 41 high; Panel2 filling the
-// rest), the picture lists of their buttons, two statement queries on the
-// board's connection, the mail settings, the creation steps, Enter as a move
-// to the next control, and the closing rule.
+// rest), the exit button, the order header, the picture lists of their
+// buttons, two statement queries on the context's connection, the mail
+// settings, the creation steps, Enter as a move to the next control, Esc as
+// the exit, and the closing rule.
 //
 // Contract for derived windows:
-// - The service board (frmPincipal) exists before any base window is built:
-//   both queries are bound to its connection on construction.
+// - The opener hands in the context (the connection, the current order and
+//   problem, the company data set); the window reads them only through it.
 // - A derived window builds its controls in its constructor and, as the last
 //   step there, runs its creation handler through Application::runHandled, so
 //   that an error in creation is shown and the window still opens:
@@ -30,8 +32,10 @@ class QKeyEvent;
 // - Its queries are created with the window as parent (direct children), so
 //   that the closing rule finds them.
 // - Keys: FormKeyDown() sees every key of the window before the focused
-//   control (return true to consume it); Esc is left to it, the dialog itself
-//   never turns Esc into a close.
+//   control (return true to consume it); the base's clicks btnSair on Esc,
+//   the dialog itself never turns Esc into a close.
+// - The window places btnSair at its own right edge and connects its own
+//   btnSairClick to it.
 // - Closing (close(), accept(), reject(), done()) runs FormClose(); the opener
 //   deletes the window after its modal run (openModal).
 class TfrmModelo : public QDialog
@@ -39,17 +43,17 @@ class TfrmModelo : public QDialog
     Q_OBJECT
 
 public:
-    explicit TfrmModelo(QWidget *owner);
+    TfrmModelo(const WindowContext &context, QWidget *owner);
 
+    const WindowContext context;
     QFrame *Panel1 = nullptr;
     QFrame *Panel2 = nullptr;
+    // "Sair [ESC]", 109 × 35 at the top of Panel1.
+    GlowButton *btnSair = nullptr;
     // Hover pictures, 16 × 16, and normal pictures, 32 × 32.
     ImageList ImagensHot { 16, true };
     ImageList Imagens { 32, false };
     Query qryEu;
-    // The statement monitor: a component without settings or handlers. It
-    // traces nothing; the server's general log shows every statement.
-    QObject *UniSQLMonitor1 = nullptr;
     Query qryRotina;
     MailSettings EnviarMail;
 
@@ -61,6 +65,7 @@ public:
     // release, which the opener's own delete makes moot.
     void FormClose();
     // Key preview: every key before the focused control; true consumes it.
+    // Esc clicks btnSair while it is enabled.
     virtual bool FormKeyDown(QKeyEvent *Key);
     // After the focused control has handled a key: Enter moves the focus to
     // the next control in tab order, wrapping after the last.
@@ -79,6 +84,20 @@ public:
     static void caption(const QString &text, int x, int y, QWidget *parent, bool bold = true);
     static DBLabel *valuePlace(DataSource &source, const QString &field, const QString &name, QRect place,
         QWidget *parent, Qt::Alignment alignment = Qt::AlignLeft, bool bold = false);
+
+    // One caption of the order header and, where `field` is given, the value
+    // of the current order that it names.
+    struct OrderHeaderEntry {
+        QString caption;
+        QPoint captionAt;
+        QString field;
+        QString name;
+        QRect place;
+        Qt::Alignment alignment = Qt::AlignLeft;
+    };
+    // The current order's header, each window in its own layout: the
+    // entries' captions and values in the given order.
+    void orderHeader(const QList<OrderHeaderEntry> &entries, QWidget *parent) const;
 
     static QString SoNumeros(const QString &Texto);
     static QString TrocaVirgula(const QString &str);

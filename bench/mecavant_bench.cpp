@@ -163,16 +163,16 @@ int runBenchmark(int argc, char *argv[])
     const Pair job = measureWindows(
         raw, connection, shortRepetitions, [] {},
         [board] {
-            auto *menu = new TfrmMenu(board);
+            auto *menu = board->newJobWindow();
             menu->btnSairClick();
             delete menu;
             board->tmBuscaServicos.stop();
         });
     results << Result { QStringLiteral("2. open a job and leave it"), job.program, job.raw, QStringLiteral("ms") };
 
-    auto *request = new TfrmSolicitacao(board);
+    auto *request = new TfrmSolicitacao(board->windowContext(), board);
     frmSolicitacao = request;
-    auto *search = new TfrmProcProd(request);
+    auto *search = new TfrmProcProd(request->context, request);
     search->show();
     waitUntilExposed(search);
     for (const QString &word : { QStringLiteral("FREIO"), QStringLiteral("A") }) {

@@ -7,7 +7,6 @@
 #include "job/UMenu.h"
 #include "login/LoginState.h"
 #include "login/frmLogin.h"
-#include "shell/TextHelpers.h"
 #include "ui/AnalogClock.h"
 #include "ui/Application.h"
 #include "ui/CharCase.h"
@@ -57,7 +56,7 @@ QString orderNumbers(Query &query)
         return numbers;
     query.first();
     while (!query.eof()) {
-        numbers += SoNumeros(query.fieldByName(QStringLiteral("numped")));
+        numbers += Query::digits(query.fieldByName(QStringLiteral("numped")));
         if (query.recNo() != query.recordCount())
             numbers += QLatin1Char(',');
         query.next();
@@ -107,10 +106,15 @@ TfrmPincipal::TfrmPincipal(QWidget *parent)
     layout->addWidget(Panel2, 1);
     layout->addWidget(Panel4);
 
-    connect(&dscOS, &DataSource::dataChange, this, handler(this, &TfrmPincipal::dscOSDataChange));
-    // The count always tells what the grid holds, also after a refresh failed.
-    connect(&qryOS, &Query::opened, this, &TfrmPincipal::showOrderCount);
-    connect(&qryOS, &Query::closed, this, &TfrmPincipal::showOrderCount);
+    connect(&dscOS, &DataSource::dataChange, this, [this](DataSource::Change change) {
+        // The problem list follows an order the list shows: it is rebuilt as
+        // the list opens and moves, and left as it is while the list closes.
+        if (change != DataSource::Change::Closed)
+            Application::runHandled([this] { dscOSDataChange(); });
+        // The count always tells what the grid holds, also after a refresh failed.
+        if (change != DataSource::Change::Moved)
+            showOrderCount();
+    });
     new KeyPreview(this, [this](QKeyEvent *event) { return FormKeyDown(event); });
 
     tmBuscaServicos.setObjectName(QStringLiteral("tmBuscaServicos"));
@@ -133,6 +137,35 @@ TfrmPincipal::~TfrmPincipal()
 {
     if (frmPincipal == this)
         frmPincipal = nullptr;
+}
+
+WindowContext TfrmPincipal::windowContext()
+{
+    return { UniConnection1, qryOS, dscOS, qryDefeito, dscDefeito, qryEmpresa };
+}
+
+TLogin *TfrmPincipal::newLoginDialog()
+{
+    auto *dialog = new TLogin({ UniConnection1, QueryLogin, [this] { Edit1Change(); } }, this);
+    connect(dialog, &TLogin::bayIdentified, this, [this](const QString &bay, const QString &specialty) {
+        lblBox->setText(bay);
+        lblEspecialidade->setText(specialty);
+    });
+    connect(dialog, &TLogin::loggedIn, this, [this](const QString &login) {
+        const QString logoff = QStringLiteral("Logoff de: ") + login;
+        btnLogoff->setText(logoff);
+        btnLogoff->setToolTip(logoff);
+        btnLogoff->setAccessibleName(logoff);
+    });
+    connect(dialog, &TLogin::endRequested, this, &QWidget::close);
+    return dialog;
+}
+
+TfrmMenu *TfrmPincipal::newJobWindow()
+{
+    auto *job = new TfrmMenu(windowContext(), this);
+    connect(job, &TfrmMenu::leaving, &tmBuscaServicos, qOverload<>(&QTimer::start));
+    return job;
 }
 
 void TfrmPincipal::createHeader()
@@ -299,14 +332,14 @@ void TfrmPincipal::Edit1Change()
 {
     tmBuscaServicos.stop();
     bool valid = false;
-    const int codigoUsuario = Sessao.CODUSUARIO.toInt(&valid);
+    const int userCode = Sessao.CODUSUARIO.toInt(&valid);
     QString PodeUsar;
     QString CodigoDoBozUsando;
-    if (!valid || codigoUsuario <= 0)
+    if (!valid || userCode <= 0)
         return;
     // A refresh that fails leaves the timer running, so that an unattended
     // bay tries again (reconnecting) at the next tick.
-    const auto proximaPesquisa = qScopeGuard([this] { tmBuscaServicos.start(); });
+    const auto nextSearch = qScopeGuard([this] { tmBuscaServicos.start(); });
 
     qryEu.close();
     qryEu.clear();
@@ -382,7 +415,7 @@ void TfrmPincipal::dscOSDataChange()
     if (qryOS.recordCount() <= 0)
         return;
     qryDefeito.add(QStringLiteral("select * from problemaitens "));
-    qryDefeito.add(QStringLiteral(" where numped=") + SoNumeros(qryOS.fieldByName(QStringLiteral("numped"))));
+    qryDefeito.add(QStringLiteral(" where numped=") + Query::digits(qryOS.fieldByName(QStringLiteral("numped"))));
     qryDefeito.add(QStringLiteral(" and problemaitens.dtfim is null"));
     qryDefeito.open();
 }
@@ -397,14 +430,14 @@ void TfrmPincipal::DBCtrlGrid2DblClick()
     qryEu.clear();
     qryEu.add(QStringLiteral("select * from problemaitens"));
     qryEu.add(QStringLiteral("where dtfim is null"));
-    qryEu.add(QStringLiteral("and codproblema=") + qryDefeito.fieldByName(QStringLiteral("codproblema")));
+    qryEu.add(QStringLiteral("and codproblema=") + Query::raw(qryDefeito.fieldByName(QStringLiteral("codproblema"))));
     qryEu.open();
     if (qryEu.recordCount() <= 0) {
         Messages::warning(QStringLiteral("Este serviço já está sendo executado"));
         Edit1Change();
         return;
     }
-    openModal(frmMenu, new TfrmMenu(this), [this] { tmBuscaServicos.stop(); });
+    openModal(frmMenu, newJobWindow(), [this] { tmBuscaServicos.stop(); });
 }
 
 void TfrmPincipal::DBGrid1DrawColumnCell(CellStyle &style, int, const GridColumn &)
@@ -422,7 +455,7 @@ void TfrmPincipal::btnLogoffClick()
 {
     QueryLogin.close();
     QueryLogin.clear();
-    openModal(Login, new TLogin(this));
+    openModal(Login, newLoginDialog());
 }
 
 void TfrmPincipal::btnSairClick()

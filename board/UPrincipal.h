@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/WindowContext.h"
 #include "data/Connection.h"
 #include "data/DataSource.h"
 #include "data/Query.h"
@@ -15,13 +16,16 @@ class ClockPane;
 class DBGrid;
 class GlowButton;
 class PanelGrid;
+class TLogin;
+class TfrmMenu;
 struct CellStyle;
 struct GridColumn;
 
 // The service board: the program's main window. It owns the one database
 // connection and the data sets the other windows share; the current rows of
 // its order list (qryOS) and problem list (qryDefeito) are the current order
-// and problem of the job and request windows. Closing it ends the program.
+// and problem of the job and request windows, which it hands them in their
+// context. Closing it ends the program.
 //
 // It is frmPincipal from the start of its construction to its destruction, so
 // that its creation step and every window created afterwards reach it there.
@@ -33,7 +37,8 @@ public:
     explicit TfrmPincipal(QWidget *parent = nullptr);
     ~TfrmPincipal() override;
 
-    // Shared with every window (declaration order matters: the queries use the connection).
+    // Shared with the windows it opens (declaration order matters: the queries
+    // use the connection).
     Connection UniConnection1;
     Query QueryLogin;
     Query qryOS;
@@ -42,11 +47,14 @@ public:
     DataSource dscDefeito;
     Query qryEu;
     Query qryEmpresa;
+    // The refresh timer: Edit1Change every 30 seconds.
     QTimer tmBuscaServicos;
+    // The clock: sets the analogue clock every second.
     QTimer Timer2;
+    // The blinking: bay and specialty names take turns every half second.
     QTimer Timer3;
 
-    // Controls that other windows write (the login dialog).
+    // What the login shows: the bay and its specialty, and the user's logoff.
     QLabel *lblBox = nullptr;
     QLabel *lblEspecialidade = nullptr;
     GlowButton *btnLogoff = nullptr;
@@ -69,8 +77,17 @@ public:
     DBGrid *DBGrid1 = nullptr;
     PanelGrid *DBCtrlGrid2 = nullptr;
 
-    // The refresh of the order list.
+    // The board's whole refresh: the open-job filter, the order list (and with
+    // it the problem list) and the time of the search.
     void Edit1Change();
+
+    // What a window opened from the board works with.
+    WindowContext windowContext();
+    // The login dialog, reporting to the board; the caller shows and frees it.
+    TLogin *newLoginDialog();
+    // The job window on the current problem; leaving it runs the refresh timer
+    // again. The caller shows and frees it.
+    TfrmMenu *newJobWindow();
 
     void FormCreate();
     void btnAtualizarClick();

@@ -1,7 +1,6 @@
 #include "job/UMenu.h"
 #include "ui/Fonts.h"
 
-#include "board/UPrincipal.h"
 #include "data/WriteTransaction.h"
 #include "job/MenuPictures.h"
 #include "login/LoginState.h"
@@ -15,7 +14,6 @@
 #include "ui/ModalOpener.h"
 
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -35,9 +33,9 @@ GlowButton *actionButton(const QString &text, const QString &name, MenuAction ac
 
 } // namespace
 
-TfrmMenu::TfrmMenu(QWidget *owner)
-    : TfrmModelo(owner)
-    , qryItensPedido(frmPincipal->UniConnection1, QStringLiteral("qryItensPedido"), this)
+TfrmMenu::TfrmMenu(const WindowContext &context, QWidget *owner)
+    : TfrmModelo(context, owner)
+    , qryItensPedido(context.connection, QStringLiteral("qryItensPedido"), this)
     , dscItensPedido(qryItensPedido, QStringLiteral("dscItensPedido"), this)
 {
     setObjectName(QStringLiteral("frmMenu"));
@@ -49,10 +47,7 @@ TfrmMenu::TfrmMenu(QWidget *owner)
         QStringLiteral("codfunc"), QStringLiteral("referencia"), QStringLiteral("und"), QStringLiteral("perdesc"),
         QStringLiteral("codfabricante"), QStringLiteral("ean13") });
 
-    btnSair = new GlowButton(QStringLiteral("Sair [ESC]"), QStringLiteral("btnSair"), Panel1);
-    btnSair->setGeometry(626, 3, 109, 35);
-    btnSair->setToolTip(QStringLiteral("SAIR [ESC]"));
-    setImageIndex(btnSair, ImageList::Exit);
+    btnSair->move(626, 3);
 
     auto *upper = new QWidget(Panel2);
     upper->setObjectName(QStringLiteral("Panel3"));
@@ -60,7 +55,7 @@ TfrmMenu::TfrmMenu(QWidget *owner)
     buildHeader(upper);
 
     caption(QStringLiteral("DESCRIÇÃO DO PROBLEMA"), 0, 117, upper);
-    RzDBMemo1 = new DBMemo(frmPincipal->dscDefeito, QStringLiteral("descricao"), QStringLiteral("RzDBMemo1"), upper);
+    RzDBMemo1 = new DBMemo(context.problemSource, QStringLiteral("descricao"), QStringLiteral("RzDBMemo1"), upper);
     RzDBMemo1->setGeometry(0, 131, 733, 89);
     RzDBMemo1->setFont(tahoma(9));
     RzDBMemo1->setColor(palette().color(QPalette::ToolTipBase));
@@ -106,50 +101,47 @@ TfrmMenu::TfrmMenu(QWidget *owner)
     Application::runHandled([this] { FormCreate(); });
 }
 
-// The header shows the board's current order. CHASSI shows the order number
-// and the places of KILOMETRAGEM, RESPONSÁVEL, HR. ENTRADA and HR. PREVISÃO
-// stay empty: the board's order list has no chassis, mileage, person or times.
+// The header shows the current order. CHASSI shows the order number and the
+// places of KILOMETRAGEM, RESPONSÁVEL, HR. ENTRADA and HR. PREVISÃO stay
+// empty: the board's order list has no chassis, mileage, person or times.
 void TfrmMenu::buildHeader(QWidget *upper)
 {
     new MenuHeader(QRect(1, 1, 732, 109), 361, { 35, 71 }, upper);
-
-    caption(QStringLiteral("PLACA"), 54, 5, upper);
-    valuePlace(frmPincipal->dscOS, QStringLiteral("placa"), QStringLiteral("lblPlaca"), { 96, 5, 65, 0 }, upper);
-    caption(QStringLiteral("CHASSI"), 48, 18, upper);
-    valuePlace(frmPincipal->dscOS, QStringLiteral("numped"), QStringLiteral("lblChassi"), { 96, 18, 65, 0 }, upper);
-    caption(QStringLiteral("MODELO"), 199, 5, upper);
-    valuePlace(frmPincipal->dscOS, QStringLiteral("modelo"), QStringLiteral("lblModelo"), { 249, 5, 106, 0 }, upper);
-    caption(QStringLiteral("MARCA"), 204, 18, upper);
-    valuePlace(frmPincipal->dscOS, QStringLiteral("marca"), QStringLiteral("lblMarca"), { 249, 18, 106, 0 }, upper);
-    caption(QStringLiteral("NÚMERO DA OS"), 48, 39, upper);
-    valuePlace(frmPincipal->dscOS, QStringLiteral("numped"), QStringLiteral("lblNumeroOS"), { 67, 50, 65, 0 }, upper,
-        Qt::AlignRight);
-    caption(QStringLiteral("CLIENTE"), 48, 72, upper);
-    valuePlace(frmPincipal->dscOS, QStringLiteral("cliente"), QStringLiteral("lblCliente"), { 96, 72, 257, 0 }, upper);
-    caption(QStringLiteral("ANO"), 465, 5, upper);
-    valuePlace(frmPincipal->dscOS, QStringLiteral("ano"), QStringLiteral("lblAno"), { 494, 5, 65, 0 }, upper);
-    caption(QStringLiteral("COR"), 616, 5, upper);
-    valuePlace(frmPincipal->dscOS, QStringLiteral("cor"), QStringLiteral("lblCor"), { 645, 5, 65, 0 }, upper);
-    caption(QStringLiteral("KILOMETRAGEM"), 399, 18, upper);
-    caption(QStringLiteral("RESPONSÁVEL"), 562, 18, upper);
-    caption(QStringLiteral("DT. ENTRADA"), 415, 37, upper);
-    valuePlace(
-        frmPincipal->dscOS, QStringLiteral("dtpedido"), QStringLiteral("lblDtEntrada"), { 493, 37, 65, 0 }, upper);
-    caption(QStringLiteral("HR. ENTRADA"), 414, 53, upper);
-    caption(QStringLiteral("DT. PREVISÃO"), 562, 37, upper);
-    valuePlace(
-        frmPincipal->dscOS, QStringLiteral("dtprevisao"), QStringLiteral("lblDtPrevisao"), { 645, 37, 65, 0 }, upper);
-    caption(QStringLiteral("HR. PREVISÃO"), 561, 53, upper);
+    orderHeader(
+        {
+            { QStringLiteral("PLACA"), { 54, 5 }, QStringLiteral("placa"), QStringLiteral("lblPlaca"), { 96, 5, 65, 0 } },
+            { QStringLiteral("CHASSI"), { 48, 18 }, QStringLiteral("numped"), QStringLiteral("lblChassi"),
+                { 96, 18, 65, 0 } },
+            { QStringLiteral("MODELO"), { 199, 5 }, QStringLiteral("modelo"), QStringLiteral("lblModelo"),
+                { 249, 5, 106, 0 } },
+            { QStringLiteral("MARCA"), { 204, 18 }, QStringLiteral("marca"), QStringLiteral("lblMarca"),
+                { 249, 18, 106, 0 } },
+            { QStringLiteral("NÚMERO DA OS"), { 48, 39 }, QStringLiteral("numped"), QStringLiteral("lblNumeroOS"),
+                { 67, 50, 65, 0 }, Qt::AlignRight },
+            { QStringLiteral("CLIENTE"), { 48, 72 }, QStringLiteral("cliente"), QStringLiteral("lblCliente"),
+                { 96, 72, 257, 0 } },
+            { QStringLiteral("ANO"), { 465, 5 }, QStringLiteral("ano"), QStringLiteral("lblAno"), { 494, 5, 65, 0 } },
+            { QStringLiteral("COR"), { 616, 5 }, QStringLiteral("cor"), QStringLiteral("lblCor"), { 645, 5, 65, 0 } },
+            { QStringLiteral("KILOMETRAGEM"), { 399, 18 } },
+            { QStringLiteral("RESPONSÁVEL"), { 562, 18 } },
+            { QStringLiteral("DT. ENTRADA"), { 415, 37 }, QStringLiteral("dtpedido"), QStringLiteral("lblDtEntrada"),
+                { 493, 37, 65, 0 } },
+            { QStringLiteral("HR. ENTRADA"), { 414, 53 } },
+            { QStringLiteral("DT. PREVISÃO"), { 562, 37 }, QStringLiteral("dtprevisao"),
+                QStringLiteral("lblDtPrevisao"), { 645, 37, 65, 0 } },
+            { QStringLiteral("HR. PREVISÃO"), { 561, 53 } },
+        },
+        upper);
 }
 
-QString TfrmMenu::codigoProblema()
+QString TfrmMenu::problemCode() const
 {
-    return frmPincipal->qryDefeito.fieldByName(QStringLiteral("codproblema"));
+    return context.problem.fieldByName(QStringLiteral("codproblema"));
 }
 
-QString TfrmMenu::numeroPedido()
+QString TfrmMenu::orderNumber() const
 {
-    return frmPincipal->qryOS.fieldByName(QStringLiteral("numped"));
+    return context.order.fieldByName(QStringLiteral("numped"));
 }
 
 void TfrmMenu::FormCreate()
@@ -157,7 +149,7 @@ void TfrmMenu::FormCreate()
     TfrmModelo::FormCreate();
 
     // Lines 1 to 8 open both halves of the union.
-    const QStringList colunas {
+    const QStringList columns {
         QStringLiteral("SELECT cadprod.referencia,\tpedidoitens.numped,               "),
         QStringLiteral("pedidoitens.codprod,cadprod.und,          "),
         QStringLiteral("round(((pedidoitens.ptabela-pedidoitens.punit)*100)/pedidoitens.ptabela,2) perdesc,"),
@@ -169,19 +161,19 @@ void TfrmMenu::FormCreate()
     };
     qryItensPedido.close();
     qryItensPedido.clear();
-    for (const QString &linha : colunas)
-        qryItensPedido.add(linha);
+    for (const QString &line : columns)
+        qryItensPedido.add(line);
     qryItensPedido.add(QStringLiteral("pedidoitens.codfunc, cadfunc.nome, cadprod.und         "));
     qryItensPedido.add(QStringLiteral("FROM pedidoitens,cadprod,pedido,cadfunc   "));
     qryItensPedido.add(QStringLiteral("WHERE cadprod.codprod=pedidoitens.codprod "));
     qryItensPedido.add(QStringLiteral("AND pedido.numped=pedidoitens.numped      "));
     qryItensPedido.add(QStringLiteral("AND cadprod.codprod=pedidoitens.codprod   "));
     qryItensPedido.add(QStringLiteral("AND cadfunc.codfunc = pedidoitens.codfunc "));
-    qryItensPedido.add(QStringLiteral("AND pedidoitens.codproblema=") + codigoProblema());
-    qryItensPedido.add(QStringLiteral("AND pedidoitens.numped=") + numeroPedido());
+    qryItensPedido.add(QStringLiteral("AND pedidoitens.codproblema=") + Query::raw(problemCode()));
+    qryItensPedido.add(QStringLiteral("AND pedidoitens.numped=") + Query::raw(orderNumber()));
     qryItensPedido.add(QStringLiteral(" union "));
-    for (const QString &linha : colunas)
-        qryItensPedido.add(linha);
+    for (const QString &line : columns)
+        qryItensPedido.add(line);
     qryItensPedido.add(QStringLiteral(" CAST(0 as SIGNED  ) as codfunc, ' ' as nome, cadprod.und     "));
     qryItensPedido.add(QStringLiteral("FROM pedidoitens,cadprod,pedido   "));
     qryItensPedido.add(QStringLiteral("WHERE cadprod.codprod=pedidoitens.codprod "));
@@ -189,29 +181,29 @@ void TfrmMenu::FormCreate()
     qryItensPedido.add(QStringLiteral("AND cadprod.codprod=pedidoitens.codprod   "));
     qryItensPedido.add(QStringLiteral("AND (pedidoitens.codfunc = 0 "));
     qryItensPedido.add(QStringLiteral("or pedidoitens.codfunc is null) "));
-    qryItensPedido.add(QStringLiteral("AND pedidoitens.numped=") + numeroPedido());
-    qryItensPedido.add(QStringLiteral("AND pedidoitens.codproblema=") + codigoProblema());
+    qryItensPedido.add(QStringLiteral("AND pedidoitens.numped=") + Query::raw(orderNumber()));
+    qryItensPedido.add(QStringLiteral("AND pedidoitens.codproblema=") + Query::raw(problemCode()));
     qryItensPedido.add(QStringLiteral(" group by pedidoitens.coditem   "));
 
     // The item list holds its statement before anything is sent: should the
     // bay stamp fail, a start still reads the list it needs.
-    runTransaction(frmPincipal->UniConnection1, [this] {
+    runTransaction(context.connection, [this] {
         qryEu.close();
         qryEu.clear();
-        qryEu.add(QStringLiteral("update pedidoitens set codbox=") + SoNumeros(Sessao.CODBOX));
-        qryEu.add(QStringLiteral(" where codproblema=") + SoNumeros(codigoProblema()));
+        qryEu.add(QStringLiteral("update pedidoitens set codbox=") + Query::digits(Sessao.CODBOX));
+        qryEu.add(QStringLiteral(" where codproblema=") + Query::digits(problemCode()));
         qryEu.execute();
     });
     qryItensPedido.open();
 
-    LiberaBotoes(codigoProblema());
+    LiberaBotoes(problemCode());
 }
 
 void TfrmMenu::LiberaBotoes(const QString &Problema)
 {
     qryEu.close();
     qryEu.clear();
-    qryEu.add(QStringLiteral("select dtinicio,dtfim from problemaitens where codproblema=") + Problema);
+    qryEu.add(QStringLiteral("select dtinicio,dtfim from problemaitens where codproblema=") + Query::raw(Problema));
     qryEu.open();
     btnIniciar->setEnabled(qryEu.fieldByName(QStringLiteral("dtinicio")).isEmpty());
     btnFinalizar->setEnabled(qryEu.fieldByName(QStringLiteral("dtfim")).isEmpty());
@@ -233,31 +225,24 @@ void TfrmMenu::DBGrid1DrawColumnCell(CellStyle &style, int row, const GridColumn
     }
 }
 
-bool TfrmMenu::FormKeyDown(QKeyEvent *Key)
-{
-    if (Key->key() == Qt::Key_Escape && btnSair->isEnabled())
-        btnSair->click();
-    return false;
-}
-
 // Leaving always closes the window: a board that cannot read its list now
 // reads it again at its next refresh.
 void TfrmMenu::btnSairClick()
 {
-    Application::refreshList([] {
-        frmPincipal->qryOS.close();
-        frmPincipal->qryOS.open();
+    Application::refreshList([this] {
+        context.order.close();
+        context.order.open();
     });
     leave();
 }
 
 void TfrmMenu::leave()
 {
-    frmPincipal->tmBuscaServicos.start();
+    Q_EMIT leaving();
     close();
 }
 
 void TfrmMenu::btnSolicitacaoClick()
 {
-    openModal(frmSolicitacao, new TfrmSolicitacao(this));
+    openModal(frmSolicitacao, new TfrmSolicitacao(context, this));
 }

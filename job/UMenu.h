@@ -10,17 +10,18 @@ class GlowButton;
 struct CellStyle;
 struct GridColumn;
 
-// The job window: one problem (the board's current row of qryDefeito) of one
-// order (the board's current row of qryOS). Opening it stamps the logged-in
-// bay on the problem's items; it lists the items, and offers starting and
-// finishing the repair and requesting parts. The action buttons follow the
-// problem's start and finish dates.
+// The job window: the context's current problem of its current order.
+// Opening it stamps the logged-in bay on the problem's items; it lists the
+// items, and offers starting and finishing the repair and requesting parts.
+// The action buttons follow the problem's start and finish dates. Leaving it
+// reads the order list again and tells the opener, which runs its refresh
+// again (`leaving`).
 class TfrmMenu : public TfrmModelo
 {
     Q_OBJECT
 
 public:
-    explicit TfrmMenu(QWidget *owner);
+    TfrmMenu(const WindowContext &context, QWidget *owner);
 
     Query qryItensPedido;
     DataSource dscItensPedido;
@@ -29,10 +30,8 @@ public:
     GlowButton *btnIniciar = nullptr;
     GlowButton *btnSolicitacao = nullptr;
     GlowButton *btnFinalizar = nullptr;
-    GlowButton *btnSair = nullptr;
 
     void FormCreate() override;
-    bool FormKeyDown(QKeyEvent *Key) override;
     void LiberaBotoes(const QString &Problema);
     void DBGrid1DrawColumnCell(CellStyle &style, int row, const GridColumn &column);
     void btnSairClick();
@@ -41,13 +40,17 @@ public:
     void btnFinalizarClick();
     void GerarImpressaoOS(const QString &Problema);
 
+Q_SIGNALS:
+    // The window is being left, just before it closes.
+    void leaving();
+
 private:
     void buildHeader(QWidget *upper);
-    // Closes the window with the board's refresh timer running again.
+    // Tells the opener, then closes the window.
     void leave();
-    // The board's current problem's code and current order's number, as text.
-    static QString codigoProblema();
-    static QString numeroPedido();
+    // The current problem's code and the current order's number, as text.
+    QString problemCode() const;
+    QString orderNumber() const;
 };
 
 // The open job window (the board's opener stores and clears it).

@@ -2,7 +2,6 @@
 
 #include "job/UMenu.h"
 
-#include "board/UPrincipal.h"
 #include "data/FieldText.h"
 #include "data/WriteTransaction.h"
 #include "login/LoginState.h"
@@ -26,56 +25,55 @@ void TfrmMenu::btnIniciarClick()
     if (!Messages::question(QStringLiteral("Deseja INICIAR o serviço agora?")))
         return;
 
-    Connection &conexao = frmPincipal->UniConnection1;
-    const QString problema = codigoProblema();
+    const QString problem = problemCode();
 
     // The start is one unit: on an error the window keeps its buttons and its
     // item list's row, and the database keeps nothing of the start. It takes
     // effect only on a problem nobody has started or finished: a second bay
     // that started the same problem would otherwise empty the first one's
     // print queue and find nothing left to print.
-    const bool iniciar = btnIniciar->isEnabled();
-    const bool finalizar = btnFinalizar->isEnabled();
-    const bool solicitacao = btnSolicitacao->isEnabled();
-    const int linha = qryItensPedido.currentRow();
-    auto desfaz = qScopeGuard([=] {
-        btnIniciar->setEnabled(iniciar);
-        btnFinalizar->setEnabled(finalizar);
-        btnSolicitacao->setEnabled(solicitacao);
-        qryItensPedido.moveTo(linha);
+    const bool startEnabled = btnIniciar->isEnabled();
+    const bool finishEnabled = btnFinalizar->isEnabled();
+    const bool requestEnabled = btnSolicitacao->isEnabled();
+    const int itemRow = qryItensPedido.currentRow();
+    auto restore = qScopeGuard([=] {
+        btnIniciar->setEnabled(startEnabled);
+        btnFinalizar->setEnabled(finishEnabled);
+        btnSolicitacao->setEnabled(requestEnabled);
+        qryItensPedido.moveTo(itemRow);
     });
-    bool iniciou = false;
-    runTransaction(conexao, [&] {
+    bool started = false;
+    runTransaction(context.connection, [&] {
         qryEu.close();
         qryEu.clear();
         qryEu.add(QStringLiteral("update problemaitens set "));
         qryEu.add(QStringLiteral("  status ='M'"));
-        qryEu.add(QStringLiteral(", codusur= ") + Sessao.CODUSUARIO);
-        qryEu.add(QStringLiteral(", usuario =") + conexao.quoted(Sessao.USUARIO));
+        qryEu.add(QStringLiteral(", codusur= ") + Query::raw(Sessao.CODUSUARIO));
+        qryEu.add(QStringLiteral(", usuario =") + qryEu.quoted(Sessao.USUARIO));
         qryEu.add(QStringLiteral(", dtinicio =current_date"));
         qryEu.add(QStringLiteral(", hrinicio =current_time"));
-        qryEu.add(QStringLiteral(", problemaitens.codbox=") + Sessao.CODBOX);
-        qryEu.add(QStringLiteral(" where codproblema=") + problema);
+        qryEu.add(QStringLiteral(", problemaitens.codbox=") + Query::raw(Sessao.CODBOX));
+        qryEu.add(QStringLiteral(" where codproblema=") + Query::raw(problem));
         qryEu.add(QStringLiteral(" and dtinicio is null and dtfim is null"));
         qryEu.execute();
-        iniciou = qryEu.rowsAffected() > 0;
-        if (!iniciou)
+        started = qryEu.rowsAffected() > 0;
+        if (!started)
             return;
 
         qryEu.close();
         qryEu.clear();
-        qryEu.add(QStringLiteral("update pedidoitens set codbox=") + SoNumeros(Sessao.CODBOX));
-        qryEu.add(QStringLiteral(" where codproblema=") + SoNumeros(problema));
+        qryEu.add(QStringLiteral("update pedidoitens set codbox=") + Query::digits(Sessao.CODBOX));
+        qryEu.add(QStringLiteral(" where codproblema=") + Query::digits(problem));
         qryEu.execute();
 
-        LiberaBotoes(problema);
-        GerarImpressaoOS(problema);
+        LiberaBotoes(problem);
+        GerarImpressaoOS(problem);
     });
-    desfaz.dismiss();
+    restore.dismiss();
 
-    if (!iniciou) {
+    if (!started) {
         Messages::warning(QStringLiteral("Este serviço já está sendo executado"));
-        LiberaBotoes(problema);
+        LiberaBotoes(problem);
     }
 }
 
@@ -84,74 +82,73 @@ void TfrmMenu::btnFinalizarClick()
     if (!Messages::question(QStringLiteral("Deseja FINALIZAR o serviço agora?")))
         return;
 
-    Connection &conexao = frmPincipal->UniConnection1;
-    const QString problema = codigoProblema();
-    const QString pedido = numeroPedido();
-    bool finalizou = false;
-    bool liberouVeiculo = false;
+    const QString problem = problemCode();
+    const QString order = orderNumber();
+    bool finished = false;
+    bool vehicleReady = false;
     // The finish, the count of the order's open problems and the order's
     // closing are one unit, committed before any message is shown. The count
     // waits for other terminals' uncommitted finishes of the same order, so
     // the last of two crossing finishes always closes it. The finish takes
     // effect only on a problem that is still open.
-    runTransaction(conexao, WriteTransaction::Isolation::Serializable, [&] {
-        liberouVeiculo = false;
+    runTransaction(context.connection, WriteTransaction::Isolation::Serializable, [&] {
+        vehicleReady = false;
         qryEu.close();
         qryEu.clear();
         qryEu.add(QStringLiteral("update problemaitens set "));
         qryEu.add(QStringLiteral("  status ='F'"));
         qryEu.add(QStringLiteral(", dtfim =current_date"));
         qryEu.add(QStringLiteral(", hrfim =current_time"));
-        qryEu.add(QStringLiteral(", codusurFim=") + Sessao.CODUSUARIO);
-        qryEu.add(QStringLiteral(", usuarioFim=") + conexao.quoted(Sessao.USUARIO));
-        qryEu.add(QStringLiteral(" where codproblema=") + problema);
+        qryEu.add(QStringLiteral(", codusurFim=") + Query::raw(Sessao.CODUSUARIO));
+        qryEu.add(QStringLiteral(", usuarioFim=") + qryEu.quoted(Sessao.USUARIO));
+        qryEu.add(QStringLiteral(" where codproblema=") + Query::raw(problem));
         qryEu.add(QStringLiteral(" and dtfim is null"));
         qryEu.execute();
-        finalizou = qryEu.rowsAffected() > 0;
-        if (!finalizou)
+        finished = qryEu.rowsAffected() > 0;
+        if (!finished)
             return;
 
         qryEu.close();
         qryEu.clear();
-        qryEu.add(QStringLiteral("select codproblema from problemaitens where numped=") + SoNumeros(pedido));
+        qryEu.add(QStringLiteral("select codproblema from problemaitens where numped=") + Query::digits(order));
         qryEu.add(QStringLiteral("and dtfim is null"));
         qryEu.open();
 
-        liberouVeiculo = qryEu.recordCount() == 0;
-        if (!liberouVeiculo)
+        vehicleReady = qryEu.recordCount() == 0;
+        if (!vehicleReady)
             return;
-        const QString anotacao = Sessao.USUARIO + QStringLiteral(" - ") + shortDateText(QDate::currentDate())
+        const QString pickupNote = Sessao.USUARIO + QStringLiteral(" - ") + shortDateText(QDate::currentDate())
             + QStringLiteral(" - ") + longTimeText(QTime::currentTime());
         qryEu.close();
         qryEu.clear();
         qryEu.add(QStringLiteral("update pedido set status='R'"));
         qryEu.add(QStringLiteral(",dtconclusaoos=") + QStringLiteral("current_date"));
-        qryEu.add(QStringLiteral(",usuarioaguardaretirada=") + conexao.quoted(anotacao));
-        qryEu.add(QStringLiteral(",codusuarioaguadaretirarada=") + Sessao.CODUSUARIO);
-        qryEu.add(QStringLiteral(",codfuncfechaos=") + Sessao.CODUSUARIO);
-        qryEu.add(QStringLiteral("  where numped=") + SoNumeros(pedido));
+        qryEu.add(QStringLiteral(",usuarioaguardaretirada=") + qryEu.quoted(pickupNote));
+        qryEu.add(QStringLiteral(",codusuarioaguadaretirarada=") + Query::raw(Sessao.CODUSUARIO));
+        qryEu.add(QStringLiteral(",codfuncfechaos=") + Query::raw(Sessao.CODUSUARIO));
+        qryEu.add(QStringLiteral("  where numped=") + Query::digits(order));
         qryEu.execute();
 
         qryEu.close();
         qryEu.clear();
         qryEu.add(QStringLiteral("update pedido set chamarcliente=true "));
-        qryEu.add(QStringLiteral(" where numped=") + pedido);
+        qryEu.add(QStringLiteral(" where numped=") + Query::raw(order));
         qryEu.execute();
     });
 
-    if (!finalizou) {
+    if (!finished) {
         Messages::warning(QStringLiteral("Este serviço já foi finalizado"));
         btnSair->click();
         return;
     }
-    if (liberouVeiculo)
+    if (vehicleReady)
         Messages::information(QStringLiteral("Veículo já pode ser entrege ao cliente"));
 
     // The finish is written: should the buttons' rule fail now, the buttons
     // still show it (the finish left the start date as it was), and the
     // window leaves without a second message; the board reads its list again
     // at its next refresh.
-    if (!Application::refreshList([&] { LiberaBotoes(problema); })) {
+    if (!Application::refreshList([&] { LiberaBotoes(problem); })) {
         btnFinalizar->setEnabled(false);
         btnSolicitacao->setEnabled(btnIniciar->isEnabled());
         leave();

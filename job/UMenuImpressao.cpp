@@ -3,15 +3,12 @@
 
 #include "job/UMenu.h"
 
-#include "board/UPrincipal.h"
 #include "login/LoginState.h"
 
 // Runs inside the start's unit of work: the rows it writes carry "O" until the
 // last statement releases them with "N".
 void TfrmMenu::GerarImpressaoOS(const QString &Problema)
 {
-    Connection &conexao = frmPincipal->UniConnection1;
-
     if (qryItensPedido.active())
         qryItensPedido.refresh();
     else
@@ -19,12 +16,12 @@ void TfrmMenu::GerarImpressaoOS(const QString &Problema)
 
     qryEu.close();
     qryEu.clear();
-    qryEu.add(QStringLiteral("delete from imprimir where CodProblema=") + SoNumeros(Problema));
+    qryEu.add(QStringLiteral("delete from imprimir where CodProblema=") + Query::digits(Problema));
     qryEu.execute();
 
     qryItensPedido.first();
     while (!qryItensPedido.eof()) {
-        const QString item = SoNumeros(qryItensPedido.fieldByName(QStringLiteral("coditem")));
+        const QString item = Query::digits(qryItensPedido.fieldByName(QStringLiteral("coditem")));
         qryEu.close();
         qryEu.clear();
         qryEu.add(QStringLiteral("select CodImpressora from pedidoitens"));
@@ -37,13 +34,14 @@ void TfrmMenu::GerarImpressaoOS(const QString &Problema)
             qryRotina.clear();
             qryRotina.add(QStringLiteral("insert into imprimir set "));
             qryRotina.add(
-                QStringLiteral("  numped=") + SoNumeros(qryItensPedido.fieldByName(QStringLiteral("numped"))));
+                QStringLiteral("  numped=") + Query::digits(qryItensPedido.fieldByName(QStringLiteral("numped"))));
             qryRotina.add(
-                QStringLiteral(" ,codprod=") + SoNumeros(qryItensPedido.fieldByName(QStringLiteral("codprod"))));
+                QStringLiteral(" ,codprod=") + Query::digits(qryItensPedido.fieldByName(QStringLiteral("codprod"))));
             qryRotina.add(QStringLiteral(" ,impressao='O'"));
-            qryRotina.add(QStringLiteral(" ,qtde=") + TrocaVirgula(qryItensPedido.fieldByName(QStringLiteral("qt"))));
-            qryRotina.add(QStringLiteral(" ,Box=") + conexao.quoted(RetiraAcentuacao(Sessao.NOME_BOX)));
-            qryRotina.add(QStringLiteral(" ,CodProblema=") + Problema);
+            qryRotina.add(
+                QStringLiteral(" ,qtde=") + Query::decimal(qryItensPedido.fieldByName(QStringLiteral("qt"))));
+            qryRotina.add(QStringLiteral(" ,Box=") + qryRotina.quoted(RetiraAcentuacao(Sessao.NOME_BOX)));
+            qryRotina.add(QStringLiteral(" ,CodProblema=") + Query::raw(Problema));
             qryRotina.execute();
 
             qryRotina.close();
@@ -59,6 +57,6 @@ void TfrmMenu::GerarImpressaoOS(const QString &Problema)
     qryEu.clear();
     qryEu.add(QStringLiteral("update imprimir set "));
     qryEu.add(QStringLiteral(" impressao='N'"));
-    qryEu.add(QStringLiteral(" where CodProblema=") + Problema);
+    qryEu.add(QStringLiteral(" where CodProblema=") + Query::raw(Problema));
     qryEu.execute();
 }

@@ -1,7 +1,6 @@
 #include "login/frmLogin.h"
 #include "ui/Fonts.h"
 
-#include "board/UPrincipal.h"
 #include "data/DatabaseError.h"
 #include "login/LoginState.h"
 #include "ui/Application.h"
@@ -52,9 +51,10 @@ public:
 
 } // namespace
 
-TLogin::TLogin(QWidget *parent)
+TLogin::TLogin(LoginContext context, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
-    , qryEu(frmPincipal->UniConnection1, QStringLiteral("qryEu"), this)
+    , qryEu(context.connection, QStringLiteral("qryEu"), this)
+    , context(std::move(context))
 {
     setObjectName(QStringLiteral("Login"));
     setWindowTitle(QStringLiteral("Quorvan - Sistema de Gerenciamento de Autorizada"));
@@ -205,7 +205,7 @@ void TLogin::BitBtn1Click()
 void TLogin::BitBtn2Click()
 {
     setResult(QDialog::Rejected);
-    frmPincipal->close();
+    Q_EMIT endRequested();
 }
 
 void TLogin::refuse(const QString &mensagem, const QString &caption)
@@ -218,13 +218,11 @@ void TLogin::refuse(const QString &mensagem, const QString &caption)
 
 bool TLogin::logIn()
 {
-    TfrmPincipal &board = *frmPincipal;
-    Connection &connection = board.UniConnection1;
+    Query &QueryLogin = context.QueryLogin;
     const QString strSqlLog
         = QStringLiteral("select * from cadusuario, cadperfil where cadusuario.perfil=cadperfil.codperfil ")
-        + QStringLiteral("and login = ") + connection.quoted(ValorNome->text()) + QStringLiteral("and senha = ")
-        + connection.quoted(ValorSenha->text());
-    Query &QueryLogin = board.QueryLogin;
+        + QStringLiteral("and login = ") + QueryLogin.quoted(ValorNome->text()) + QStringLiteral("and senha = ")
+        + QueryLogin.quoted(ValorSenha->text());
     QueryLogin.close();
     QueryLogin.clear();
     QueryLogin.add(strSqlLog);
@@ -255,7 +253,7 @@ bool TLogin::logIn()
     qryEu.close();
     qryEu.clear();
     qryEu.add(QStringLiteral("select CodBox from cadfunc where codfunc=")
-        + connection.quoted(QueryLogin.fieldByName(QStringLiteral("CodFunc"))));
+        + qryEu.quoted(QueryLogin.fieldByName(QStringLiteral("CodFunc"))));
     qryEu.open();
     Sessao.CODBOX = qryEu.fieldByName(QStringLiteral("CodBox"));
     Sessao.CODESPECIALIDADE = QStringLiteral("0");
@@ -269,12 +267,11 @@ bool TLogin::logIn()
         qryEu.add(QStringLiteral(" from cadbox "));
         qryEu.add(
             QStringLiteral(" left join cadespecialidade on cadespecialidade.codespecialidade=cadbox.codespecialidade"));
-        qryEu.add(QStringLiteral(" where codbox=") + Sessao.CODBOX);
+        qryEu.add(QStringLiteral(" where codbox=") + Query::raw(Sessao.CODBOX));
         qryEu.open();
         Sessao.NOME_BOX = qryEu.fieldByName(QStringLiteral("descricao"));
         Sessao.NOME_ESPECIALIDADE = qryEu.fieldByName(QStringLiteral("especialidade"));
-        board.lblBox->setText(Sessao.NOME_BOX);
-        board.lblEspecialidade->setText(Sessao.NOME_ESPECIALIDADE);
+        Q_EMIT bayIdentified(Sessao.NOME_BOX, Sessao.NOME_ESPECIALIDADE);
         Sessao.CODESPECIALIDADE = qryEu.fieldByName(QStringLiteral("codespecialidade"));
     }
     if (Sessao.CODBOX == QLatin1String("0")) {
@@ -288,7 +285,7 @@ bool TLogin::logIn()
         return false;
     }
 
-    board.Edit1Change();
+    context.refresh();
 
     qryEu.close();
     qryEu.clear();
@@ -307,13 +304,10 @@ bool TLogin::logIn()
                                                 "possui autorização para usá-lo neste momento. \r\r"
                                                 "Consulte o administrador do sistema.");
         Messages::warning(mensagem, QStringLiteral("Login não autorizado"));
-        board.close();
+        Q_EMIT endRequested();
         return false;
     }
 
-    const QString logoff = QStringLiteral("Logoff de: ") + QueryLogin.fieldByName(QStringLiteral("login"));
-    board.btnLogoff->setText(logoff);
-    board.btnLogoff->setToolTip(logoff);
-    board.btnLogoff->setAccessibleName(logoff);
+    Q_EMIT loggedIn(QueryLogin.fieldByName(QStringLiteral("login")));
     return true;
 }

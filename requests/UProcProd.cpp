@@ -1,15 +1,12 @@
 #include "requests/UProcProd.h"
 #include "ui/Fonts.h"
 
-#include "board/UPrincipal.h"
-#include "requests/USolicitacao.h"
 #include "ui/Application.h"
 #include "ui/DBGrid.h"
 #include "ui/GlowButton.h"
 #include "ui/Handler.h"
 #include "ui/KeyPreview.h"
 #include "ui/MaskEdit.h"
-#include "ui/WholeNumberEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,13 +18,13 @@ namespace
 {
 
 // The items of the type list, by index.
-enum TipoProduto { Produtos, Servicos, Todos };
+enum ProductType { Products, Services, Everything };
 
 } // namespace
 
-TfrmProcProd::TfrmProcProd(QWidget *owner)
-    : TfrmModelo(owner)
-    , qryProd(frmPincipal->UniConnection1, QStringLiteral("qryProd"), this)
+TfrmProcProd::TfrmProcProd(const WindowContext &context, QWidget *owner)
+    : TfrmModelo(context, owner)
+    , qryProd(context.connection, QStringLiteral("qryProd"), this)
     , dscProduto(qryProd, QStringLiteral("dscProduto"), this)
 {
     setObjectName(QStringLiteral("frmProcProd"));
@@ -53,13 +50,10 @@ TfrmProcProd::TfrmProcProd(QWidget *owner)
     ComboBox1->setEditable(true);
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
     ComboBox1->addItems({ QStringLiteral("PRODUTOS"), QStringLiteral("SERVIÇOS"), QStringLiteral("TODOS") });
-    ComboBox1->setCurrentIndex(Todos);
+    ComboBox1->setCurrentIndex(Everything);
     ComboBox1->setGeometry(383, 18, 145, 21);
 
-    btnSair = new GlowButton(QStringLiteral("Sair [ESC]"), QStringLiteral("btnSair"), Panel1);
-    btnSair->setGeometry(665, 3, 109, 35);
-    btnSair->setToolTip(QStringLiteral("SAIR [ESC]"));
-    setImageIndex(btnSair, ImageList::Exit);
+    btnSair->move(665, 3);
 
     const Qt::Alignment number = Qt::AlignRight | Qt::AlignVCenter;
     DBGrid1 = new DBGrid(dscProduto,
@@ -97,13 +91,13 @@ void TfrmProcProd::edtProdutoChange()
     // Typed text that is none of the items chooses no item: no type filter.
     QString comando;
     switch (ComboBox1->findText(ComboBox1->currentText())) {
-    case Produtos:
+    case Products:
         comando = QStringLiteral(" and cadprod.revenda='S'");
         break;
-    case Servicos:
+    case Services:
         comando = QStringLiteral(" and cadprod.revenda='N'");
         break;
-    case Todos:
+    case Everything:
         comando = QStringLiteral(" ");
         break;
     default:
@@ -116,20 +110,20 @@ void TfrmProcProd::edtProdutoChange()
     // backslash as its escape character whatever the SQL mode (the mode only
     // changes how the literal is written, which the quoting follows), so a
     // backslash is doubled to stand for itself.
-    QString procura = edtProduto->text();
-    procura.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    const QString texto = frmPincipal->UniConnection1.quoted(QStringLiteral("%") + procura + QStringLiteral("%"));
+    QString searched = edtProduto->text();
+    searched.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    const QString pattern = qryProd.quoted(QStringLiteral("%") + searched + QStringLiteral("%"));
 
     qryProd.close();
     qryProd.clear();
     qryProd.add(QStringLiteral("select * from cadprod where (descricao like "));
-    qryProd.add(texto);
+    qryProd.add(pattern);
     qryProd.add(QStringLiteral(" or ean13 like "));
-    qryProd.add(texto);
+    qryProd.add(pattern);
     qryProd.add(QStringLiteral(" or referencia like "));
-    qryProd.add(texto);
+    qryProd.add(pattern);
     qryProd.add(QStringLiteral(" or codfabricante like "));
-    qryProd.add(texto + QStringLiteral(")") + comando + SomenteEstoque);
+    qryProd.add(pattern + QStringLiteral(")") + comando + SomenteEstoque);
     qryProd.add(QStringLiteral(" and cadprod.excluido='N'"));
     qryProd.add(QStringLiteral(" order by descricao"));
     qryProd.open();
@@ -158,8 +152,7 @@ void TfrmProcProd::DBGrid1DblClick()
     // Before the first search there is no result and nothing to pick.
     if (!qryProd.active())
         return;
-    frmSolicitacao->edtCodProd->setText(qryProd.fieldByName(QStringLiteral("codprod")));
-    frmSolicitacao->edtCodProdChange();
+    Q_EMIT picked(qryProd.fieldByName(QStringLiteral("codprod")));
     close();
 }
 
@@ -168,14 +161,6 @@ bool TfrmProcProd::DBGrid1KeyDown(QKeyEvent *Key)
     if (!isEnterKey(Key))
         return false;
     DBGrid1DblClick();
-    return true;
-}
-
-bool TfrmProcProd::FormKeyDown(QKeyEvent *Key)
-{
-    if (Key->key() != Qt::Key_Escape)
-        return false;
-    btnSair->click();
     return true;
 }
 

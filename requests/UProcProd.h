@@ -13,14 +13,15 @@ class QKeyEvent;
 
 // The product search window: finds a product or service of the catalogue by
 // part of its description, bar code, reference or maker's code, narrowed by
-// type and stock, and writes the picked code into the open request window.
-// Its creation is the base window's.
+// type and stock, and reports the picked code (`picked`), which the request
+// window that opened it takes into its code field. Its creation is the base
+// window's.
 class TfrmProcProd : public TfrmModelo
 {
     Q_OBJECT
 
 public:
-    explicit TfrmProcProd(QWidget *owner);
+    TfrmProcProd(const WindowContext &context, QWidget *owner);
 
     MaskEdit *edtProduto = nullptr;
     QCheckBox *CheckBox1 = nullptr;
@@ -28,7 +29,6 @@ public:
     Query qryProd;
     DataSource dscProduto;
     DBGrid *DBGrid1 = nullptr;
-    GlowButton *btnSair = nullptr;
 
     // The search, run at every change of the text, the stock box or the type.
     void edtProdutoChange();
@@ -37,8 +37,11 @@ public:
     bool edtProdutoKeyDown(QKeyEvent *Key);
     void DBGrid1DblClick();
     bool DBGrid1KeyDown(QKeyEvent *Key);
-    bool FormKeyDown(QKeyEvent *Key) override;
     void btnSairClick();
+
+Q_SIGNALS:
+    // A row was picked: its product code, before the window closes.
+    void picked(const QString &code);
 };
 
 // The product search window while the request window shows it; at start-up

@@ -1,7 +1,6 @@
 #include "requests/USolicitacao.h"
 #include "ui/Fonts.h"
 
-#include "board/UPrincipal.h"
 #include "data/DatabaseError.h"
 #include "data/WriteTransaction.h"
 #include "login/LoginState.h"
@@ -55,11 +54,11 @@ bool isProductCode(const QString &text)
 
 } // namespace
 
-TfrmSolicitacao::TfrmSolicitacao(QWidget *owner)
-    : TfrmModelo(owner)
-    , qryProcuraItens(frmPincipal->UniConnection1, QStringLiteral("qryProcuraItens"), this)
+TfrmSolicitacao::TfrmSolicitacao(const WindowContext &context, QWidget *owner)
+    : TfrmModelo(context, owner)
+    , qryProcuraItens(context.connection, QStringLiteral("qryProcuraItens"), this)
     , dscProcuraItens(qryProcuraItens, QStringLiteral("dscProcuraItens"), this)
-    , qryLista(frmPincipal->UniConnection1, QStringLiteral("qryLista"), this)
+    , qryLista(context.connection, QStringLiteral("qryLista"), this)
     , dscLista(qryLista, QStringLiteral("dscLista"), this)
 {
     setObjectName(QStringLiteral("frmSolicitacao"));
@@ -90,9 +89,9 @@ TfrmSolicitacao::TfrmSolicitacao(QWidget *owner)
 
     connect(edtCodProd, &QLineEdit::textChanged, this, &TfrmSolicitacao::edtCodProdChange);
     onKeyDown(edtCodProd, [this](QKeyEvent *key) { return edtCodProdKeyDown(key); });
-    // A lookup that closes without opening again holds no product either.
+    // Also on closing: a lookup that closes without opening again holds no
+    // product either.
     connect(&dscProcuraItens, &DataSource::dataChange, this, &TfrmSolicitacao::dscProcuraItensDataChange);
-    connect(&qryProcuraItens, &Query::closed, this, &TfrmSolicitacao::dscProcuraItensDataChange);
     onKeyDown(edtQTDE, [this](QKeyEvent *key) { return edtQTDEKeyDown(key); });
     connect(edtQTDE, &WholeNumberEdit::exit, this, &TfrmSolicitacao::edtQTDEExit);
     connect(btnInserir, &GlowButton::clicked, this, handler(this, &TfrmSolicitacao::btnInserirClick));
@@ -122,8 +121,8 @@ TfrmSolicitacao::~TfrmSolicitacao()
     disconnect(edtCodProd, nullptr, this, nullptr);
 }
 
-// The current order of the board, as the job window shows it: the customer's
-// name beside "CLIENTE", the model year and colour beside "ANO" and "COR".
+// The current order, as the job window shows it: the customer's name beside
+// "CLIENTE", the model year and colour beside "ANO" and "COR".
 void TfrmSolicitacao::createHeader()
 {
     Panel1->setFixedHeight(71);
@@ -131,26 +130,22 @@ void TfrmSolicitacao::createHeader()
     icon(QStringLiteral("Image2"), QStyle::SP_FileIcon, 7, 21, Panel1);
     icon(QStringLiteral("Image3"), QStyle::SP_DirHomeIcon, 7, 45, Panel1);
 
-    DataSource &order = frmPincipal->dscOS;
-    caption(QStringLiteral("PLACA"), 38, 6, Panel1);
-    valuePlace(order, QStringLiteral("placa"), QStringLiteral("lblPlaca"), { 77, 6, 65, 0 }, Panel1);
-    caption(QStringLiteral("O.S."), 53, 26, Panel1);
-    valuePlace(order, QStringLiteral("numped"), QStringLiteral("lblOS"), { 80, 25, 65, 0 }, Panel1);
-    caption(QStringLiteral("CLIENTE"), 30, 47, Panel1);
-    valuePlace(order, QStringLiteral("cliente"), QStringLiteral("lblCliente"), { 77, 47, 257, 0 }, Panel1);
-    caption(QStringLiteral("MODELO"), 160, 6, Panel1);
-    valuePlace(order, QStringLiteral("modelo"), QStringLiteral("lblModelo"), { 210, 6, 106, 0 }, Panel1);
-    caption(QStringLiteral("MARCA"), 165, 26, Panel1);
-    valuePlace(order, QStringLiteral("marca"), QStringLiteral("lblMarca"), { 210, 26, 106, 0 }, Panel1);
-    caption(QStringLiteral("ANO"), 340, 6, Panel1);
-    valuePlace(order, QStringLiteral("ano"), QStringLiteral("lblAno"), { 366, 6, 65, 0 }, Panel1);
-    caption(QStringLiteral("COR"), 340, 26, Panel1);
-    valuePlace(order, QStringLiteral("cor"), QStringLiteral("lblCor"), { 366, 26, 65, 0 }, Panel1);
+    orderHeader(
+        {
+            { QStringLiteral("PLACA"), { 38, 6 }, QStringLiteral("placa"), QStringLiteral("lblPlaca"), { 77, 6, 65, 0 } },
+            { QStringLiteral("O.S."), { 53, 26 }, QStringLiteral("numped"), QStringLiteral("lblOS"), { 80, 25, 65, 0 } },
+            { QStringLiteral("CLIENTE"), { 30, 47 }, QStringLiteral("cliente"), QStringLiteral("lblCliente"),
+                { 77, 47, 257, 0 } },
+            { QStringLiteral("MODELO"), { 160, 6 }, QStringLiteral("modelo"), QStringLiteral("lblModelo"),
+                { 210, 6, 106, 0 } },
+            { QStringLiteral("MARCA"), { 165, 26 }, QStringLiteral("marca"), QStringLiteral("lblMarca"),
+                { 210, 26, 106, 0 } },
+            { QStringLiteral("ANO"), { 340, 6 }, QStringLiteral("ano"), QStringLiteral("lblAno"), { 366, 6, 65, 0 } },
+            { QStringLiteral("COR"), { 340, 26 }, QStringLiteral("cor"), QStringLiteral("lblCor"), { 366, 26, 65, 0 } },
+        },
+        Panel1);
 
-    btnSair = new GlowButton(QStringLiteral("Sair [ESC]"), QStringLiteral("btnSair"), Panel1);
-    btnSair->setGeometry(1098, 3, 109, 35);
-    btnSair->setToolTip(QStringLiteral("SAIR [ESC]"));
-    setImageIndex(btnSair, ImageList::Exit);
+    btnSair->move(1098, 3);
 }
 
 void TfrmSolicitacao::createProductPanel()
@@ -236,7 +231,7 @@ void TfrmSolicitacao::ListaProdutos()
     qryLista.add(QStringLiteral("FROM solicitacaoitens, cadprod"));
     qryLista.add(QStringLiteral("where solicitacaoitens.codprod = cadprod.codprod"));
     qryLista.add(QStringLiteral("and solicitacaoitens.codproblema=")
-        + SoNumeros(frmPincipal->qryDefeito.fieldByName(QStringLiteral("codproblema"))));
+        + Query::digits(context.problem.fieldByName(QStringLiteral("codproblema"))));
     qryLista.add(QStringLiteral("order by  solicitacaoitens.codsolicitacao desc"));
     qryLista.open();
 }
@@ -249,7 +244,7 @@ void TfrmSolicitacao::edtCodProdChange()
     // with it the description, the stock and INSERIR.
     if (!isProductCode(edtCodProd->text()))
         return;
-    qryProcuraItens.add(QStringLiteral("select * from cadprod where codprod=") + SoNumeros(edtCodProd->text()));
+    qryProcuraItens.add(QStringLiteral("select * from cadprod where codprod=") + Query::digits(edtCodProd->text()));
     try {
         qryProcuraItens.open();
     } catch (const DatabaseError &) {
@@ -268,12 +263,20 @@ bool TfrmSolicitacao::edtCodProdKeyDown(QKeyEvent *Key)
     if (!isEnterKey(Key) || qryProcuraItens.recordCount() > 0)
         return false;
     try {
-        openModal(frmProcProd, new TfrmProcProd(this));
+        auto *search = new TfrmProcProd(context, this);
+        connect(search, &TfrmProcProd::picked, this, &TfrmSolicitacao::takePickedCode);
+        openModal(frmProcProd, search);
     } catch (const DatabaseError &) {
         // The search is a help for finding a code; when it fails, the code
         // field simply keeps what was typed.
     }
     return false;
+}
+
+void TfrmSolicitacao::takePickedCode(const QString &code)
+{
+    edtCodProd->setText(code);
+    edtCodProdChange();
 }
 
 bool TfrmSolicitacao::edtQTDEKeyDown(QKeyEvent *Key)
@@ -293,28 +296,28 @@ void TfrmSolicitacao::btnInserirClick()
     // The statement needs a plain number; the field may show grouping or
     // parentheses, so its value is read, never its text. A quantity is a
     // whole number above zero.
-    const std::optional<qint64> quantidade = edtQTDE->number();
-    if (!quantidade || *quantidade <= 0) {
+    const std::optional<qint64> quantity = edtQTDE->number();
+    if (!quantity || *quantity <= 0) {
         Messages::warning(QStringLiteral("Quantidade inválida. Informe a quantidade em números inteiros."));
         return;
     }
 
-    runTransaction(frmPincipal->UniConnection1, [&] {
+    runTransaction(context.connection, [&] {
         qryEu.close();
         qryEu.clear();
         qryEu.add(QStringLiteral("INSERT INTO solicitacaoitens set"));
         qryEu.add(QStringLiteral("dtsolicitacao=current_date"));
         qryEu.add(QStringLiteral(", hrsolicitacao=current_time"));
-        qryEu.add(QStringLiteral(", codusur=") + Sessao.CODUSUARIO);
-        qryEu.add(QStringLiteral(", usuario=") + frmPincipal->UniConnection1.quoted(Sessao.USUARIO));
-        qryEu.add(QStringLiteral(", codprod=") + SoNumeros(edtCodProd->text()));
-        qryEu.add(QStringLiteral(", qt=") + QString::number(*quantidade));
-        qryEu.add(QStringLiteral(", ptabela=") + TrocaVirgula(qryProcuraItens.fieldByName(QStringLiteral("punit"))));
+        qryEu.add(QStringLiteral(", codusur=") + Query::raw(Sessao.CODUSUARIO));
+        qryEu.add(QStringLiteral(", usuario=") + qryEu.quoted(Sessao.USUARIO));
+        qryEu.add(QStringLiteral(", codprod=") + Query::digits(edtCodProd->text()));
+        qryEu.add(QStringLiteral(", qt=") + Query::digits(QString::number(*quantity)));
+        qryEu.add(QStringLiteral(", ptabela=") + Query::decimal(qryProcuraItens.fieldByName(QStringLiteral("punit"))));
         qryEu.add(QStringLiteral(", status='P'"));
-        qryEu.add(QStringLiteral(", numped=") + SoNumeros(frmPincipal->qryOS.fieldByName(QStringLiteral("numped"))));
+        qryEu.add(QStringLiteral(", numped=") + Query::digits(context.order.fieldByName(QStringLiteral("numped"))));
         qryEu.add(
-            QStringLiteral(", codproblema=") + frmPincipal->qryDefeito.fieldByName(QStringLiteral("codproblema")));
-        qryEu.add(QStringLiteral(", codbox=") + Sessao.CODBOX);
+            QStringLiteral(", codproblema=") + Query::raw(context.problem.fieldByName(QStringLiteral("codproblema"))));
+        qryEu.add(QStringLiteral(", codbox=") + Query::raw(Sessao.CODBOX));
         qryEu.execute();
     });
 
@@ -333,11 +336,11 @@ void TfrmSolicitacao::EXCLUIR1Click()
         Messages::warning(QStringLiteral("Este item não está mais pendente de aprovação"));
         return;
     }
-    const QString solicitacao = qryLista.fieldByName(QStringLiteral("codsolicitacao"));
-    runTransaction(frmPincipal->UniConnection1, [&] {
+    const QString request = qryLista.fieldByName(QStringLiteral("codsolicitacao"));
+    runTransaction(context.connection, [&] {
         qryEu.close();
         qryEu.clear();
-        qryEu.add(QStringLiteral("DELETE FROM solicitacaoitens WHERE codsolicitacao=") + solicitacao);
+        qryEu.add(QStringLiteral("DELETE FROM solicitacaoitens WHERE codsolicitacao=") + Query::raw(request));
         qryEu.execute();
     });
     reloadList();
@@ -375,14 +378,6 @@ void TfrmSolicitacao::DBGrid1DrawColumnCell(CellStyle &style, int row, const Gri
         style.background = Qt::black;
         style.text = Qt::white;
     }
-}
-
-bool TfrmSolicitacao::FormKeyDown(QKeyEvent *Key)
-{
-    if (Key->key() != Qt::Key_Escape)
-        return false;
-    btnSair->click();
-    return true;
 }
 
 void TfrmSolicitacao::btnSairClick()

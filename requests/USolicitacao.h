@@ -16,7 +16,7 @@ struct CellStyle;
 struct GridColumn;
 
 // The request window: the mechanic asks the stock counter for parts and
-// services for the board's current problem. Each request is a pending ("P")
+// services for the context's current problem. Each request is a pending ("P")
 // row of solicitacaoitens; the stock counter approves ("A") or refuses ("R")
 // it. Only a pending request may be withdrawn.
 class TfrmSolicitacao : public TfrmModelo
@@ -24,13 +24,12 @@ class TfrmSolicitacao : public TfrmModelo
     Q_OBJECT
 
 public:
-    explicit TfrmSolicitacao(QWidget *owner);
+    TfrmSolicitacao(const WindowContext &context, QWidget *owner);
     ~TfrmSolicitacao() override;
 
     WholeNumberEdit *edtCodProd = nullptr;
     WholeNumberEdit *edtQTDE = nullptr;
     GlowButton *btnInserir = nullptr;
-    GlowButton *btnSair = nullptr;
     Query qryProcuraItens;
     DataSource dscProcuraItens;
     Query qryLista;
@@ -41,7 +40,8 @@ public:
 
     void FormCreate() override;
     void ListaProdutos();
-    // The product lookup; the product search window runs it after a pick.
+    // The product lookup, run at every change of the code and after a pick in
+    // the product search window.
     void edtCodProdChange();
     bool edtCodProdKeyDown(QKeyEvent *Key);
     void dscProcuraItensDataChange();
@@ -51,7 +51,6 @@ public:
     void EXCLUIR1Click();
     bool DBGrid1KeyDown(QKeyEvent *Key);
     void DBGrid1DrawColumnCell(CellStyle &style, int row, const GridColumn &column);
-    bool FormKeyDown(QKeyEvent *Key) override;
     void btnSairClick();
 
 private:
@@ -61,6 +60,8 @@ private:
     // Loads the list after a request was written or withdrawn; when it cannot
     // be read now, `listReload` reads it again until the connection is back.
     void reloadList();
+    // A product picked in the search: its code into the code field, looked up.
+    void takePickedCode(const QString &code);
 
     QTimer listReload;
 };

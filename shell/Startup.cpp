@@ -14,9 +14,9 @@ int runMecavant(Application &app)
     // use. Its creation step refreshes with nobody logged in, which sends
     // nothing to the database.
     const auto board = std::make_unique<TfrmPincipal>();
-    Login = new TLogin(board.get());
+    Login = board->newLoginDialog();
     // Created once and never shown (the request window uses its own).
-    frmProcProd = new TfrmProcProd(board.get());
+    frmProcProd = new TfrmProcProd(board->windowContext(), board.get());
 
     openModal(Login, Login);
 

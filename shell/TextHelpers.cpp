@@ -1,27 +1,17 @@
 #include "shell/TextHelpers.h"
 
-#include <algorithm>
+#include "data/Query.h"
 
+// The statement helpers of the data layer hold the rules; these are their
+// names in the program.
 QString SoNumeros(const QString &Texto)
 {
-    // Mostly the text is a number already: it is handed back as it is.
-    const auto isDigit = [](QChar unit) { return unit >= QLatin1Char('0') && unit <= QLatin1Char('9'); };
-    if (!Texto.isEmpty() && std::all_of(Texto.begin(), Texto.end(), isDigit))
-        return Texto;
-    QString digits;
-    digits.reserve(Texto.size());
-    for (const QChar unit : Texto) {
-        if (isDigit(unit))
-            digits.append(unit);
-    }
-    return digits.isEmpty() ? QStringLiteral("00000000000") : digits;
+    return Query::digits(Texto);
 }
 
 QString TrocaVirgula(const QString &str)
 {
-    QString result = str;
-    result.replace(QLatin1Char(','), QLatin1Char('.'));
-    return result;
+    return Query::decimal(str);
 }
 
 namespace

@@ -67,7 +67,7 @@ int main(int argc, char *argv[])
 
     const auto board = std::make_unique<TfrmPincipal>();
     board->resize(1280, 720);
-    auto login = std::make_unique<TLogin>(board.get());
+    std::unique_ptr<TLogin> login(board->newLoginDialog());
     Login = login.get();
     login->show();
     login->ValorNome->setText(name);
@@ -95,17 +95,17 @@ int main(int argc, char *argv[])
     if (board->qryOS.eof())
         board->qryOS.first();
     board->tmBuscaServicos.stop();
-    auto *job = new TfrmMenu(board.get());
+    auto *job = board->newJobWindow();
     frmMenu = job;
     job->show();
     if (!save(job, folder.filePath(QStringLiteral("job.png"))))
         return 1;
-    auto *request = new TfrmSolicitacao(job);
+    auto *request = new TfrmSolicitacao(job->context, job);
     frmSolicitacao = request;
     request->show();
     if (!save(request, folder.filePath(QStringLiteral("request.png"))))
         return 1;
-    auto *search = new TfrmProcProd(request);
+    auto *search = new TfrmProcProd(request->context, request);
     frmProcProd = search;
     search->show();
     search->edtProduto->setText(QStringLiteral("FILTRO"));

@@ -7,6 +7,7 @@ DataSource::DataSource(Query &dataSet, const QString &name, QObject *parent)
     , dataSet_(dataSet)
 {
     setObjectName(name);
-    connect(&dataSet, &Query::opened, this, &DataSource::dataChange);
-    connect(&dataSet, &Query::scrolled, this, &DataSource::dataChange);
+    connect(&dataSet, &Query::opened, this, [this] { Q_EMIT dataChange(Change::Opened); });
+    connect(&dataSet, &Query::scrolled, this, [this] { Q_EMIT dataChange(Change::Moved); });
+    connect(&dataSet, &Query::closed, this, [this] { Q_EMIT dataChange(Change::Closed); });
 }

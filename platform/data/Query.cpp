@@ -278,3 +278,30 @@ QVariant Query::readCell(int row, int column) const
         result_.seek(row);
     return result_.value(column);
 }
+
+QString Query::digits(const QString &value)
+{
+    // Mostly the value is a number already: it is handed back as it is.
+    const auto isDigit = [](QChar unit) { return unit >= QLatin1Char('0') && unit <= QLatin1Char('9'); };
+    if (!value.isEmpty() && std::all_of(value.begin(), value.end(), isDigit))
+        return value;
+    QString kept;
+    kept.reserve(value.size());
+    for (const QChar unit : value) {
+        if (isDigit(unit))
+            kept.append(unit);
+    }
+    return kept.isEmpty() ? QStringLiteral("00000000000") : kept;
+}
+
+QString Query::decimal(const QString &value)
+{
+    QString withPoint = value;
+    withPoint.replace(QLatin1Char(','), QLatin1Char('.'));
+    return withPoint;
+}
+
+QString Query::quoted(const QString &value) const
+{
+    return connection_.quoted(value);
+}

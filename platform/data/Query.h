@@ -27,6 +27,20 @@ public:
     void add(const QString &line);
     QString text() const;
 
+    // The one door for values into statement lines: every value a statement
+    // carries goes in through one of these, never by itself.
+    // A number as its digits 0-9, in order; eleven zeros (read as 0) when it
+    // has none.
+    static QString digits(const QString &value);
+    // A decimal number with every comma turned into a point.
+    static QString decimal(const QString &value);
+    // A text as a single-quoted literal, escaped by the client library for the
+    // session's SQL mode and character set; connects when needed.
+    QString quoted(const QString &value) const;
+    // A value exactly as a result or the login state holds it, where the
+    // statement takes it unfiltered.
+    static QString raw(const QString &value) { return value; }
+
     // Fields that every result of this query must carry; opening a result
     // without one of them fails with a field-not-found error.
     void setDeclaredFields(const QStringList &fields) { declaredFields_ = fields; }

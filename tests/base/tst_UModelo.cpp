@@ -1,9 +1,9 @@
 #include "ModalDriver.h"
 #include "ScriptedMessages.h"
+#include "TestContext.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "base/UModelo.h"
-#include "board/UPrincipal.h"
 #include "login/LoginState.h"
 #include "ui/Application.h"
 #include "ui/GlowButton.h"
@@ -49,10 +49,10 @@ class SampleWindow : public TfrmModelo
     Q_OBJECT
 
 public:
-    SampleWindow(QWidget *owner, bool hookedKinds)
-        : TfrmModelo(owner)
-        , qryLista(frmPincipal->UniConnection1, QStringLiteral("qryLista"), this)
-        , qryPropria(frmPincipal->UniConnection1, QStringLiteral("qryPropria"), this)
+    SampleWindow(const WindowContext &context, bool hookedKinds)
+        : TfrmModelo(context, nullptr)
+        , qryLista(context.connection, QStringLiteral("qryLista"), this)
+        , qryPropria(context.connection, QStringLiteral("qryPropria"), this)
     {
         if (hookedKinds) {
             edtPlain = place(new QLineEdit(Panel2), QStringLiteral("edtPlain"));
@@ -63,7 +63,7 @@ public:
         memoPlain = place(new Memo(QStringLiteral("memoPlain"), Panel2), QStringLiteral("memoPlain"));
         if (hookedKinds) {
             memoBound = place(
-                new DBMemo(frmPincipal->dscDefeito, QStringLiteral("descricao"), QStringLiteral("memoBound"), Panel2),
+                new DBMemo(context.problemSource, QStringLiteral("descricao"), QStringLiteral("memoBound"), Panel2),
                 QStringLiteral("memoBound"));
             cmbTipo = place(new QComboBox(Panel2), QStringLiteral("cmbTipo"));
             cmbTipo->setEditable(true);
@@ -116,7 +116,7 @@ class UModeloTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<TestDatabase> db;
-    std::unique_ptr<TfrmPincipal> board;
+    std::unique_ptr<TestContext> fixture;
 
     // Shows a window as the only active one; the caller deletes it.
     static bool activate(QWidget *window)
@@ -131,7 +131,7 @@ private Q_SLOTS:
     {
         db = std::make_unique<TestDatabase>(QStringLiteral("umodelo"));
         qputenv("MECAVANT_MAIL_PASSWORD", "senha-da-conta");
-        board = std::make_unique<TfrmPincipal>();
+        fixture = std::make_unique<TestContext>();
     }
 
     void init() { Sessao = LoginState {}; }
@@ -140,7 +140,7 @@ private Q_SLOTS:
     {
         Sessao.USUARIO = QStringLiteral("MECANICO");
         ScriptedMessages messages;
-        const std::unique_ptr<SampleWindow> window(new SampleWindow(board.get(), true));
+        const std::unique_ptr<SampleWindow> window(new SampleWindow(fixture->context(), true));
         window->layout()->activate();
 
         QCOMPARE(window->Panel1->geometry(), QRect(0, 0, 613, 41));
@@ -153,12 +153,18 @@ private Q_SLOTS:
         QVERIFY(flags.testFlag(Qt::WindowTitleHint));
         QCOMPARE(window->font().family(), QStringLiteral("Tahoma"));
         QCOMPARE(window->font().pointSize(), 8);
-        QCOMPARE(&window->qryEu.connection(), &board->UniConnection1);
-        QCOMPARE(&window->qryRotina.connection(), &board->UniConnection1);
-        QCOMPARE(window->UniSQLMonitor1->objectName(), QStringLiteral("UniSQLMonitor1"));
+        QCOMPARE(&window->qryEu.connection(), &fixture->connection);
+        QCOMPARE(&window->qryRotina.connection(), &fixture->connection);
         QCOMPARE(window->Imagens.picture(ImageList::Exit).availableSizes(), QList<QSize> { QSize(32, 32) });
         QCOMPARE(window->ImagensHot.picture(ImageList::Insert).availableSizes(), QList<QSize> { QSize(16, 16) });
         QVERIFY(window->Imagens.picture(5).isNull());
+
+        // The exit button, which each window places at its own right edge.
+        QCOMPARE(window->btnSair->objectName(), QStringLiteral("btnSair"));
+        QCOMPARE(window->btnSair->text(), QStringLiteral("Sair [ESC]"));
+        QCOMPARE(window->btnSair->toolTip(), QStringLiteral("SAIR [ESC]"));
+        QCOMPARE(window->btnSair->parentWidget(), window->Panel1);
+        QCOMPARE(window->btnSair->geometry(), QRect(0, 3, 109, 35));
 
         // Mail settings: prepared, never sent; the company set is closed.
         const MailSettings &mail = window->EnviarMail;
@@ -184,8 +190,7 @@ private Q_SLOTS:
         // Application-wide hints: yellow, shown after 100 ms, kept for 7 s.
         QCOMPARE(QToolTip::palette().color(QPalette::Active, QPalette::ToolTipBase), yellow);
         QCOMPARE(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 100);
-        auto *hinted = new GlowButton(QStringLiteral("Sair [ESC]"), QStringLiteral("btnSair"), window->Panel1);
-        hinted->setToolTip(QStringLiteral("SAIR [ESC]"));
+        GlowButton *hinted = window->btnSair;
         QHelpEvent ask(QEvent::ToolTip, QPoint(2, 2), hinted->mapToGlobal(QPoint(2, 2)));
         QApplication::sendEvent(hinted, &ask);
         QCOMPARE(hinted->toolTipDuration(), 7000);
@@ -201,9 +206,9 @@ private Q_SLOTS:
     {
         Sessao.USUARIO = QStringLiteral("ELETRICISTA");
         db->exec(QStringLiteral("insert into cadempresa (codempresa, fantasia) values (1, 'AUTO CENTER SÃO JORGE')"));
-        board->qryEmpresa.open();
-        const std::unique_ptr<SampleWindow> window(new SampleWindow(board.get(), false));
-        board->qryEmpresa.close();
+        TestContext::open(fixture->company, QStringLiteral("select * from cadempresa"));
+        const std::unique_ptr<SampleWindow> window(new SampleWindow(fixture->context(), false));
+        fixture->company.close();
         db->exec(QStringLiteral("delete from cadempresa"));
 
         QCOMPARE(window->EnviarMail.FromName, QStringLiteral("ELETRICISTA - AUTO CENTER SÃO JORGE"));
@@ -215,7 +220,7 @@ private Q_SLOTS:
     void focusColouring()
     {
         ScriptedMessages messages;
-        auto *window = new SampleWindow(board.get(), true);
+        auto *window = new SampleWindow(fixture->context(), true);
         const QColor maskBefore = base(window->edtMask);
         const QColor numericBefore = base(window->edtNumeric);
         const QColor memoPlainBefore = base(window->memoPlain);
@@ -247,7 +252,7 @@ private Q_SLOTS:
         QCOMPARE(base(window->cmbTipo->lineEdit()), comboBefore);
         delete window;
 
-        auto *plainWindow = new SampleWindow(board.get(), false);
+        auto *plainWindow = new SampleWindow(fixture->context(), false);
         QVERIFY(activate(plainWindow));
         const QColor maskStart = base(plainWindow->edtMask);
         plainWindow->edtNumeric->setFocus();
@@ -260,11 +265,41 @@ private Q_SLOTS:
         QVERIFY(messages.messages().isEmpty());
     }
 
+    void escapeClicksTheExitButton_data()
+    {
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("enabled: clicked, the key taken") << true;
+        QTest::newRow("disabled: the key goes on to the field") << false;
+    }
+
+    // Esc, wherever the focus is, clicks the exit button while it is enabled.
+    void escapeClicksTheExitButton()
+    {
+        QFETCH(bool, enabled);
+        const std::unique_ptr<SampleWindow> window(new SampleWindow(fixture->context(), true));
+        QVERIFY(activate(window.get()));
+        window->btnSair->setEnabled(enabled);
+        int clicks = 0;
+        connect(window->btnSair, &GlowButton::clicked, this, [&clicks] { ++clicks; });
+        bool fieldSawEscape = false;
+        onKeyDown(window->edtDerived, [&fieldSawEscape](QKeyEvent *key) {
+            fieldSawEscape = fieldSawEscape || key->key() == Qt::Key_Escape;
+            return false;
+        });
+
+        window->edtDerived->setFocus();
+        QTest::keyClick(window->edtDerived, Qt::Key_Escape);
+
+        QCOMPARE(clicks, enabled ? 1 : 0);
+        QCOMPARE(fieldSawEscape, !enabled);
+        QVERIFY(window->isVisible());
+    }
+
     // Enter moves on after the field's own key handling, and from the last
     // control of the tab order to the first.
     void enterMovesToTheNextControl()
     {
-        auto *window = new SampleWindow(board.get(), true);
+        auto *window = new SampleWindow(fixture->context(), true);
         QVERIFY(activate(window));
         QWidget *focusSeenByField = nullptr;
         onKeyDown(window->edtPlain, [&focusSeenByField](QKeyEvent *key) {
@@ -289,7 +324,7 @@ private Q_SLOTS:
     void closingRule()
     {
         ScriptedMessages messages;
-        auto *window = new SampleWindow(board.get(), false);
+        auto *window = new SampleWindow(fixture->context(), false);
         for (Query *query : { &window->qryEu, &window->qryLista, static_cast<Query *>(&window->qryPropria) }) {
             query->add(QStringLiteral("select 1"));
             query->open();
@@ -323,7 +358,7 @@ private Q_SLOTS:
     void closingWithNothingOpen()
     {
         ScriptedMessages messages;
-        auto *window = new SampleWindow(board.get(), false);
+        auto *window = new SampleWindow(fixture->context(), false);
         int destroyed = 0;
         connect(window, &QObject::destroyed, this, [&destroyed] { ++destroyed; });
 

@@ -119,7 +119,7 @@ inline bool runJob(const std::function<void(TfrmMenu *)> &action)
         else if (!window)
             modal->close();
     });
-    openModal(frmMenu, new TfrmMenu(frmPincipal), [] { frmPincipal->tmBuscaServicos.stop(); });
+    openModal(frmMenu, frmPincipal->newJobWindow(), [] { frmPincipal->tmBuscaServicos.stop(); });
     return ran;
 }
 

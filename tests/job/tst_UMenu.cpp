@@ -270,7 +270,7 @@ private Q_SLOTS:
 
         QColor initial;
         {
-            const std::unique_ptr<TfrmMenu> unshown(new TfrmMenu(frmPincipal));
+            const std::unique_ptr<TfrmMenu> unshown(frmPincipal->newJobWindow());
             initial = unshown->RzDBMemo1->shownColor();
         }
         QColor entered, after;

@@ -56,7 +56,7 @@ class LoginTest : public QObject
             if (login->isVisible())
                 login->done(QDialog::Rejected);
         });
-        auto *dialog = new TLogin(board.get());
+        auto *dialog = board->newLoginDialog();
         Login = dialog;
         seen.result = dialog->exec();
         Login = nullptr;
@@ -247,7 +247,8 @@ insert into problemaitens (numped, descricao) values (501, 'Freio');
 
     void dialogLooksAsDesigned()
     {
-        TLogin login(board.get());
+        const std::unique_ptr<TLogin> dialog(board->newLoginDialog());
+        TLogin &login = *dialog;
         QCOMPARE(login.size(), QSize(394, 171));
         QVERIFY(login.windowFlags() & Qt::FramelessWindowHint);
         QCOMPARE(login.windowTitle(), QStringLiteral("Quorvan - Sistema de Gerenciamento de Autorizada"));
@@ -304,7 +305,8 @@ insert into problemaitens (numped, descricao) values (501, 'Freio');
             login->BitBtn2->setFocus();
             QTest::keyClick(login->BitBtn2, Qt::Key_Escape);
         });
-        TLogin login(board.get());
+        const std::unique_ptr<TLogin> dialog(board->newLoginDialog());
+        TLogin &login = *dialog;
         QCOMPARE(login.exec(), int(QDialog::Rejected));
         QCOMPARE(focusShown, QStringLiteral("ValorNome"));
         QCOMPARE(focusAfterEnter, QStringLiteral("ValorSenha"));

@@ -7,7 +7,8 @@
 #include "data/QueryModel.h"
 
 #include <QAbstractItemModelTester>
-#include <QSignalSpy>
+#include <QHash>
+#include <functional>
 #include <memory>
 
 class QueryTest : public QObject
@@ -183,23 +184,76 @@ private Q_SLOTS:
         db->exec(QStringLiteral("update amostra set nada='' where id=3"));
     }
 
-    void dataSourceReportsOpeningAndMoving()
+    void dataSourceReportsOpeningMovingAndClosing()
     {
         Query query(*connection, QStringLiteral("qry"));
         DataSource source(query, QStringLiteral("dsc"));
-        QSignalSpy changes(&source, &DataSource::dataChange);
+        QList<DataSource::Change> changes;
+        connect(&source, &DataSource::dataChange, this, [&changes](DataSource::Change change) { changes << change; });
         query.add(QStringLiteral("select id from amostra order by id"));
         query.open();
-        QCOMPARE(changes.count(), 1);
         query.first(); // already there
-        QCOMPARE(changes.count(), 1);
         query.next();
-        QCOMPARE(changes.count(), 2);
         query.refresh();
-        QCOMPARE(changes.count(), 3);
         QCOMPARE(query.recNo(), 1);
         query.close();
-        QCOMPARE(changes.count(), 3);
+        query.close(); // closed already
+        using Change = DataSource::Change;
+        QCOMPARE(changes,
+            (QList<Change> { Change::Opened, Change::Moved, Change::Closed, Change::Opened, Change::Closed }));
+    }
+
+    void valuesIntoStatements_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("read");
+        QTest::newRow("digits of a number") << "digits"
+                                            << "4711"
+                                            << "4711"
+                                            << "4711";
+        QTest::newRow("digits among other characters") << "digits"
+                                                       << "OS 12-3"
+                                                       << "123"
+                                                       << "123";
+        QTest::newRow("no digits") << "digits"
+                                   << "ABC"
+                                   << "00000000000"
+                                   << "0";
+        QTest::newRow("decimal comma") << "decimal"
+                                       << "1234,56"
+                                       << "1234.56"
+                                       << "1234.56";
+        QTest::newRow("quoted text") << "quoted"
+                                     << "D'ÁVILA \\ 2"
+                                     << "'D\\'ÁVILA \\\\ 2'"
+                                     << "D'ÁVILA \\ 2";
+        QTest::newRow("raw value") << "raw"
+                                   << "72"
+                                   << "72"
+                                   << "72";
+    }
+
+    // Each door writes its value as the server then reads it.
+    void valuesIntoStatements()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, value);
+        QFETCH(QString, written);
+        QFETCH(QString, read);
+        Query query(*connection, QStringLiteral("qry"));
+        const QHash<QString, std::function<QString(const QString &)>> doors {
+            { QStringLiteral("digits"), &Query::digits },
+            { QStringLiteral("decimal"), &Query::decimal },
+            { QStringLiteral("quoted"), [&query](const QString &text) { return query.quoted(text); } },
+            { QStringLiteral("raw"), &Query::raw },
+        };
+        const QString text = doors.value(kind)(value);
+        QCOMPARE(text, written);
+        query.add(QStringLiteral("select concat(") + text + QStringLiteral(") as v"));
+        query.open();
+        QCOMPARE(query.fieldByName(QStringLiteral("v")), read);
     }
 
     // The column list is read once per result: every new statement brings

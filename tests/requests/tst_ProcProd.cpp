@@ -45,7 +45,7 @@ class ProcProdTest : public QObject
     // whatever it leaves open is closed. True when `inSearch` closed it.
     bool searchFromTheRequestWindow(const std::function<void(TfrmProcProd *)> &inSearch)
     {
-        frmSolicitacao = new TfrmSolicitacao(board.get());
+        frmSolicitacao = new TfrmSolicitacao(board->windowContext(), board.get());
         frmSolicitacao->show();
         if (!QTest::qWaitForWindowActive(frmSolicitacao))
             qWarning("the request window did not become active");
@@ -100,7 +100,7 @@ private Q_SLOTS:
         board->tmBuscaServicos.stop(); // as while the job window is open
     }
 
-    void init() { search = std::make_unique<TfrmProcProd>(board.get()); }
+    void init() { search = std::make_unique<TfrmProcProd>(board->windowContext(), board.get()); }
 
     void cleanup()
     {

@@ -67,7 +67,7 @@ class SolicitacaoTest : public QObject
     // and active.
     TfrmSolicitacao *openWindow()
     {
-        frmSolicitacao = new TfrmSolicitacao(board.get());
+        frmSolicitacao = new TfrmSolicitacao(board->windowContext(), board.get());
         frmSolicitacao->show();
         if (!QTest::qWaitForWindowActive(frmSolicitacao))
             qWarning("the request window did not become active");
@@ -622,7 +622,7 @@ private Q_SLOTS:
             if (!closedByEsc)
                 static_cast<QDialog *>(modal)->reject();
         });
-        QPointer<TfrmSolicitacao> window = new TfrmSolicitacao(board.get());
+        QPointer<TfrmSolicitacao> window = new TfrmSolicitacao(board->windowContext(), board.get());
         openModal(frmSolicitacao, window.data());
         QVERIFY(closedByEsc);
         QVERIFY(!window);
