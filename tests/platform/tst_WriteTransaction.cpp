@@ -64,6 +64,7 @@ private Q_SLOTS:
     // ours, with a deadlock, and ours then runs again once the other is done.
     void deadlockRunsTheUnitAgain()
     {
+        std::atomic<bool> otherHoldsItsRows { false };
         std::atomic<bool> firstRowTaken { false };
         std::atomic<bool> otherDone { false };
         QString otherError;
@@ -81,6 +82,7 @@ private Q_SLOTS:
                     || !statement.exec(QStringLiteral("update conta set n=n+1 where id>=2"))) {
                     otherError = session.lastError().text() + statement.lastError().text();
                 } else {
+                    otherHoldsItsRows = true;
                     while (!firstRowTaken)
                         QThread::msleep(5);
                     QThread::msleep(300); // ours now waits for row 2
@@ -93,8 +95,13 @@ private Q_SLOTS:
             otherDone = true;
         });
         other->start();
-        while (db->scalar(QStringLiteral("select count(*) from information_schema.innodb_trx")).toInt() == 0)
+        while (!otherHoldsItsRows && !otherDone)
             QThread::msleep(5);
+        if (!otherHoldsItsRows) {
+            other->wait();
+            delete other;
+            QFAIL(qPrintable(otherError));
+        }
 
         int attempts = 0;
         runTransaction(*connection, [&] {
