@@ -84,7 +84,7 @@ TfrmModelo::TfrmModelo(const WindowContext &context, QWidget *owner)
     frame->addWidget(Panel2, 1);
 
     btnSair = new GlowButton(QStringLiteral("Sair [ESC]"), QStringLiteral("btnSair"), Panel1);
-    btnSair->resize(109, 35);
+    btnSair->setGeometry(0, 3, 109, 35);
     btnSair->setToolTip(QStringLiteral("SAIR [ESC]"));
     setImageIndex(btnSair, ImageList::Exit);
 

@@ -90,9 +90,9 @@ public:
     struct OrderHeaderEntry {
         QString caption;
         QPoint captionAt;
-        QString field;
-        QString name;
-        QRect place;
+        QString field {};
+        QString name {};
+        QRect place {};
         Qt::Alignment alignment = Qt::AlignLeft;
     };
     // The current order's header, each window in its own layout: the

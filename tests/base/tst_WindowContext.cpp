@@ -2,6 +2,7 @@
 #include "TestContext.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
+#include "board/UPrincipal.h"
 #include "job/UMenu.h"
 #include "login/LoginState.h"
 #include "requests/UProcProd.h"
