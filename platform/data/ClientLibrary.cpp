@@ -9,9 +9,6 @@ const ClientLibrary &clientLibrary()
         ClientLibrary found;
         found.realEscapeString
             = reinterpret_cast<decltype(found.realEscapeString)>(client.resolve("mysql_real_escape_string"));
-        found.numFields = reinterpret_cast<decltype(found.numFields)>(client.resolve("mysql_num_fields"));
-        found.fetchFieldDirect
-            = reinterpret_cast<decltype(found.fetchFieldDirect)>(client.resolve("mysql_fetch_field_direct"));
         found.setServerOption
             = reinterpret_cast<decltype(found.setServerOption)>(client.resolve("mysql_set_server_option"));
         return found;

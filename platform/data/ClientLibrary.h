@@ -7,8 +7,6 @@
 // it calls directly are taken from that same library at run time, once.
 struct ClientLibrary {
     unsigned long (*realEscapeString)(MYSQL *, char *, const char *, unsigned long) = nullptr;
-    unsigned int (*numFields)(MYSQL_RES *) = nullptr;
-    MYSQL_FIELD *(*fetchFieldDirect)(MYSQL_RES *, unsigned int) = nullptr;
     int (*setServerOption)(MYSQL *, enum enum_mysql_set_option) = nullptr;
 };
 

@@ -1,6 +1,5 @@
 #include "data/Query.h"
 
-#include "data/ClientLibrary.h"
 #include "data/Connection.h"
 #include "data/DatabaseError.h"
 #include "data/FieldText.h"
@@ -8,45 +7,21 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
-#include <QSqlResult>
 #include <algorithm>
 
 namespace
 {
 
-// The client's own description of a result, where the driver hands it out.
-MYSQL_RES *clientResult(const QSqlQuery &query)
-{
-    const QVariant handle = query.result() ? query.result()->handle() : QVariant();
-    if (!handle.isValid()
-        || (qstrcmp(handle.typeName(), "MYSQL_RES*") != 0 && qstrcmp(handle.typeName(), "st_mysql_res*") != 0))
-        return nullptr;
-    return *static_cast<MYSQL_RES *const *>(handle.constData());
-}
-
-// The names and tables of a result's columns. They are read from the
-// client's result: the driver's record describes every column in full (type,
-// length, precision, flags), which costs many times more than the names the
-// program looks its fields up by. A driver that does not hand out the
-// client's result (built against another client) still gives its record.
+// The names and tables of a result's columns, read once per opened result.
 void readColumns(const QSqlQuery &query, QStringList &names, QStringList &tables)
 {
-    const ClientLibrary &client = clientLibrary();
-    if (MYSQL_RES *result = clientResult(query); result && client.numFields && client.fetchFieldDirect) {
-        const unsigned count = client.numFields(result);
-        names.reserve(count);
-        tables.reserve(count);
-        for (unsigned column = 0; column < count; ++column) {
-            const MYSQL_FIELD *field = client.fetchFieldDirect(result, column);
-            names.append(QString::fromUtf8(field->name, field->name_length));
-            tables.append(QString::fromUtf8(field->table, field->table_length));
-        }
-        return;
-    }
     const QSqlRecord record = query.record();
+    names.reserve(record.count());
+    tables.reserve(record.count());
     for (int column = 0; column < record.count(); ++column) {
-        names.append(record.fieldName(column));
-        tables.append(record.field(column).tableName());
+        const QSqlField field = record.field(column);
+        names.append(field.name());
+        tables.append(field.tableName());
     }
 }
 
