@@ -8,7 +8,6 @@
 #include "ui/Fonts.h"
 #include "ui/GlowButton.h"
 #include "ui/KeyPreview.h"
-#include "ui/LabelPlane.h"
 #include "ui/MaskEdit.h"
 #include "ui/Memo.h"
 #include "ui/NumericEdit.h"
@@ -223,24 +222,40 @@ void TfrmModelo::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-void TfrmModelo::caption(const QString &text, int x, int y, QWidget *parent, bool bold)
+QLabel *TfrmModelo::caption(const QString &text, int x, int y, QWidget *parent, bool bold)
 {
-    LabelPlane::of(parent).addCaption(text, { x, y }, tahoma(8, bold), Qt::black);
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(tahoma(8, bold));
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::WindowText, Qt::black);
+    label->setPalette(colours);
+    label->move(x, y);
+    label->resize(label->sizeHint());
+    return label;
 }
 
 DBLabel *TfrmModelo::valuePlace(DataSource &source, const QString &field, const QString &name, QRect place,
     QWidget *parent, Qt::Alignment alignment, bool bold)
 {
-    return LabelPlane::of(parent).addValue(
-        source, field, name, { place, tahoma(8, bold), QColor(0, 0, 128), alignment });
+    auto *value = new DBLabel(source, field, name, parent);
+    value->setFont(tahoma(8, bold));
+    QPalette colours = value->palette();
+    colours.setColor(QPalette::WindowText, QColor(0, 0, 128));
+    value->setPalette(colours);
+    value->setAlignment((alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop);
+    place.setHeight(value->fontMetrics().height());
+    value->setGeometry(place);
+    return value;
 }
 
 void TfrmModelo::orderHeader(const QList<OrderHeaderEntry> &entries, QWidget *parent) const
 {
     for (const OrderHeaderEntry &entry : entries) {
-        caption(entry.caption, entry.captionAt.x(), entry.captionAt.y(), parent);
+        QLabel *named = caption(entry.caption, entry.captionAt.x(), entry.captionAt.y(), parent);
         if (!entry.field.isEmpty())
-            valuePlace(context.orderSource, entry.field, entry.name, entry.place, parent, entry.alignment);
+            named->setBuddy(
+                valuePlace(context.orderSource, entry.field, entry.name, entry.place, parent, entry.alignment));
     }
 }
 

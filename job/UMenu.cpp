@@ -54,11 +54,11 @@ TfrmMenu::TfrmMenu(const WindowContext &context, QWidget *owner)
     upper->setFixedHeight(267);
     buildHeader(upper);
 
-    caption(QStringLiteral("DESCRIÇÃO DO PROBLEMA"), 0, 117, upper);
     RzDBMemo1 = new DBMemo(context.problemSource, QStringLiteral("descricao"), QStringLiteral("RzDBMemo1"), upper);
     RzDBMemo1->setGeometry(0, 131, 733, 89);
     RzDBMemo1->setFont(tahoma(9));
     RzDBMemo1->setColor(palette().color(QPalette::ToolTipBase));
+    caption(QStringLiteral("DESCRIÇÃO DO PROBLEMA"), 0, 117, upper)->setBuddy(RzDBMemo1);
 
     btnIniciar
         = actionButton(QStringLiteral("INICIAR CONSERTO"), QStringLiteral("btnIniciar"), MenuAction::Iniciar, 1, upper);
@@ -78,6 +78,7 @@ TfrmMenu::TfrmMenu(const WindowContext &context, QWidget *owner)
             { QStringLiteral("descricao"), QStringLiteral("DESCRIÇÃO"), 310 },
             { QStringLiteral("qt"), QStringLiteral("QTDE"), 70, {}, right } },
         QStringLiteral("DBGrid1"), Panel2);
+    DBGrid1->setAccessibleName(itemsCaption->text());
     DBGrid1->setFont(tahoma(8));
     // Cells take their column's font; the draw handler then decides colours
     // and the selected row's font.

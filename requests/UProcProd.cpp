@@ -31,11 +31,11 @@ TfrmProcProd::TfrmProcProd(const WindowContext &context, QWidget *owner)
     setWindowTitle(QStringLiteral("Procura Produto"));
     setFixedSize(774, 603);
 
-    caption(QStringLiteral("DIGITE A DESCRIÇÃO DO PRODUTO"), 5, 4, Panel1);
     edtProduto = new MaskEdit(QStringLiteral("edtProduto"), Panel1);
     edtProduto->setUpperCase(true);
     edtProduto->setFont(tahoma(8));
     edtProduto->setGeometry(5, 18, 356, 21);
+    caption(QStringLiteral("DIGITE A DESCRIÇÃO DO PRODUTO"), 5, 4, Panel1)->setBuddy(edtProduto);
 
     CheckBox1 = new QCheckBox(QStringLiteral("SOMENTE COM ESTOQUE"), Panel1);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
@@ -43,7 +43,6 @@ TfrmProcProd::TfrmProcProd(const WindowContext &context, QWidget *owner)
     // Wider than designed only when the font standing in for Tahoma needs it.
     CheckBox1->setGeometry(216, 1, qMax(145, CheckBox1->sizeHint().width()), 17);
 
-    caption(QStringLiteral("TIPO DE PRODUTO"), 383, 4, Panel1);
     ComboBox1 = new QComboBox(Panel1);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setFont(tahoma(8));
@@ -52,6 +51,7 @@ TfrmProcProd::TfrmProcProd(const WindowContext &context, QWidget *owner)
     ComboBox1->addItems({ QStringLiteral("PRODUTOS"), QStringLiteral("SERVIÇOS"), QStringLiteral("TODOS") });
     ComboBox1->setCurrentIndex(Everything);
     ComboBox1->setGeometry(383, 18, 145, 21);
+    caption(QStringLiteral("TIPO DE PRODUTO"), 383, 4, Panel1)->setBuddy(ComboBox1);
 
     btnSair->move(665, 3);
 

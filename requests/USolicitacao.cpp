@@ -154,12 +154,12 @@ void TfrmSolicitacao::createProductPanel()
     Panel3->setObjectName(QStringLiteral("Panel3"));
     Panel3->setFixedHeight(75);
 
-    caption(QStringLiteral("CÓDIGO PRODUTO/SERVIÇO:"), 3, 5, Panel3);
     edtCodProd = numberField(QStringLiteral("edtCodProd"), QStringLiteral("0"), { 3, 19, 183, 27 }, Panel3);
     edtCodProd->setValue(0);
-    caption(QStringLiteral("QTDE:"), 194, 5, Panel3);
+    caption(QStringLiteral("CÓDIGO PRODUTO/SERVIÇO:"), 3, 5, Panel3)->setBuddy(edtCodProd);
     edtQTDE = numberField(QStringLiteral("edtQTDE"), QStringLiteral(",0;(,0)"), { 193, 19, 99, 27 }, Panel3);
     edtQTDE->setValue(1);
+    caption(QStringLiteral("QTDE:"), 194, 5, Panel3)->setBuddy(edtQTDE);
 
     btnInserir = new GlowButton(QStringLiteral("INSERIR"), QStringLiteral("btnInserir"), Panel3);
     btnInserir->setGeometry(299, 8, 103, 38);
@@ -167,11 +167,12 @@ void TfrmSolicitacao::createProductPanel()
     // No product is looked up before the code field first changes.
     btnInserir->setEnabled(false);
 
-    caption(QStringLiteral("ITEM/SERVIÇO:"), 18, 46, Panel3, false);
-    valuePlace(dscProcuraItens, QStringLiteral("descricao"), QStringLiteral("lblDescricao"), { 98, 46, 576, 0 }, Panel3,
-        Qt::AlignLeft, true);
-    caption(QStringLiteral("ESTOQUE:"), 43, 59, Panel3, false);
-    valuePlace(dscProcuraItens, QStringLiteral("qtestoque"), QStringLiteral("lblEstoque"), { 98, 59, 86, 0 }, Panel3);
+    caption(QStringLiteral("ITEM/SERVIÇO:"), 18, 46, Panel3, false)
+        ->setBuddy(valuePlace(dscProcuraItens, QStringLiteral("descricao"), QStringLiteral("lblDescricao"),
+            { 98, 46, 576, 0 }, Panel3, Qt::AlignLeft, true));
+    caption(QStringLiteral("ESTOQUE:"), 43, 59, Panel3, false)
+        ->setBuddy(valuePlace(
+            dscProcuraItens, QStringLiteral("qtestoque"), QStringLiteral("lblEstoque"), { 98, 59, 86, 0 }, Panel3));
 
     auto *layout = new QVBoxLayout(Panel2);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -208,7 +209,7 @@ void TfrmSolicitacao::createList()
     EXCLUIR1->setObjectName(QStringLiteral("EXCLUIR1"));
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBGrid1, &QWidget::customContextMenuRequested, this,
-        [this](const QPoint &at) { PopupMenu1->popup(DBGrid1->mapToGlobal(at)); });
+        [this](const QPoint &at) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(at)); });
 }
 
 void TfrmSolicitacao::FormCreate()

@@ -10,16 +10,35 @@ QueryModel::QueryModel(Query &query, QList<GridColumn> columns, QObject *parent)
 {
     connect(&query, &Query::opened, this, &QueryModel::reset);
     connect(&query, &Query::closed, this, &QueryModel::reset);
+    connect(&query, &Query::scrolled, this, &QueryModel::moveIndicator);
     reset();
 }
 
 void QueryModel::reset()
 {
     beginResetModel();
+    texts_.clear();
     fieldIndexes_.clear();
     for (const GridColumn &column : std::as_const(columns_))
         fieldIndexes_.append(query_.fieldIndex(column.field));
+    indicatorRow_ = currentRow();
     endResetModel();
+}
+
+int QueryModel::currentRow() const
+{
+    return query_.recordCount() > 0 ? query_.currentRow() : -1;
+}
+
+// The indicator leaves the row it was shown on and comes to the current one.
+void QueryModel::moveIndicator()
+{
+    const int previous = indicatorRow_;
+    indicatorRow_ = currentRow();
+    for (const int row : { previous, indicatorRow_ }) {
+        if (row >= 0 && row < rowCount())
+            Q_EMIT headerDataChanged(Qt::Vertical, row, row);
+    }
 }
 
 int QueryModel::rowCount(const QModelIndex &parent) const
@@ -32,33 +51,55 @@ int QueryModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : int(columns_.size());
 }
 
+QueryModel::RowTexts *QueryModel::rowTexts(int row) const
+{
+    if (RowTexts *known = texts_.object(row))
+        return known;
+    auto *texts = new RowTexts;
+    texts->cells.reserve(columns_.size());
+    for (int column = 0; column < columns_.size(); ++column) {
+        const int field = fieldIndexes_.at(column);
+        const QVariant value = field < 0 ? QVariant() : query_.value(row, field);
+        const QString &format = columns_.at(column).displayFormat;
+        texts->cells.append(
+            !format.isEmpty() && !value.isNull() ? formatNumber(value.toDouble(), format) : ::fieldText(value));
+    }
+    texts_.insert(row, texts);
+    return texts;
+}
+
 QString QueryModel::cellText(int row, int column) const
 {
-    const int field = fieldIndexes_.value(column, -1);
-    if (field < 0)
+    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
         return {};
-    const QVariant value = query_.value(row, field);
-    const QString &format = columns_.at(column).displayFormat;
-    if (!format.isEmpty() && !value.isNull())
-        return formatNumber(value.toDouble(), format);
-    return ::fieldText(value);
+    return rowTexts(row)->cells.at(column);
 }
 
 QString QueryModel::fieldText(int row, const QString &field) const
 {
     const int index = query_.fieldIndex(field);
-    return index < 0 ? QString() : ::fieldText(query_.value(row, index));
+    if (index < 0 || row < 0 || row >= rowCount())
+        return {};
+    QHash<int, QString> &fields = rowTexts(row)->fields;
+    auto known = fields.constFind(index);
+    if (known == fields.cend())
+        known = fields.insert(index, ::fieldText(query_.value(row, index)));
+    return *known;
 }
 
 QVariant QueryModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid())
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
         return {};
-    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
         return cellText(index.row(), index.column());
-    if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(columns_.at(index.column()).alignment);
-    return {};
+    case Qt::TextAlignmentRole:
+        return int(columns_.at(index.column()).alignment);
+    default:
+        return {};
+    }
 }
 
 QVariant QueryModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -67,10 +108,10 @@ QVariant QueryModel::headerData(int section, Qt::Orientation orientation, int ro
         if (role == Qt::DisplayRole)
             return columns_.at(section).title;
         if (role == Qt::TextAlignmentRole)
-            return QVariant::fromValue(columns_.at(section).alignment);
+            return int(columns_.at(section).alignment);
         return {};
     }
     if (orientation == Qt::Vertical && role == Qt::DisplayRole)
-        return section == query_.currentRow() ? QStringLiteral("\u25B6") : QString();
+        return section == currentRow() ? QStringLiteral("\u25B6") : QString();
     return {};
 }

@@ -1,13 +1,36 @@
 #include "ui/AnalogClock.h"
 
 #include "data/FieldText.h"
-#include "ui/ScreenReader.h"
-
+#include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QPainter>
 
 namespace
 {
+
+// What assistive technology reads of a clock: its name and the time it shows.
+class AccessibleClock : public QAccessibleWidget
+{
+public:
+    explicit AccessibleClock(AnalogClock *clock)
+        : QAccessibleWidget(clock, QAccessible::Clock)
+    {
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Value)
+            return static_cast<const AnalogClock *>(widget())->timeText();
+        return QAccessibleWidget::text(kind);
+    }
+};
+
+QAccessibleInterface *accessibleClock(const QString &className, QObject *object)
+{
+    if (className != QLatin1String("AnalogClock") || !object || !object->isWidgetType())
+        return nullptr;
+    return new AccessibleClock(static_cast<AnalogClock *>(object));
+}
 
 void drawHand(QPainter &painter, qreal angleDegrees, qreal length, qreal width, const QColor &color)
 {
@@ -24,10 +47,11 @@ AnalogClock::AnalogClock(const QString &name, QWidget *parent)
     : QWidget(parent)
     , time_(QDateTime::currentDateTime())
 {
-    describeToScreenReaders("AnalogClock",
-        { QAccessible::Clock, [](const QWidget &clock, QAccessible::Text kind) {
-             return kind == QAccessible::Value ? static_cast<const AnalogClock &>(clock).timeText() : QString();
-         } });
+    static const bool described = [] {
+        QAccessible::installFactory(accessibleClock);
+        return true;
+    }();
+    Q_UNUSED(described)
     setObjectName(name);
     setAttribute(Qt::WA_Hover);
     resize(sizeHint());
@@ -39,7 +63,10 @@ void AnalogClock::setTime(const QDateTime &time)
         return;
     time_ = time;
     update();
-    announceValueChange(this, timeText());
+    if (QAccessible::isActive()) {
+        QAccessibleValueChangeEvent changed(this, timeText());
+        QAccessible::updateAccessibility(&changed);
+    }
 }
 
 QString AnalogClock::timeText() const

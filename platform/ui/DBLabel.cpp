@@ -3,17 +3,21 @@
 #include "data/DataSource.h"
 #include "data/Query.h"
 
-DBLabel::DBLabel(DataSource &source, const QString &field, const QString &name, Look look, QObject *parent)
-    : QObject(parent)
+DBLabel::DBLabel(DataSource &source, const QString &field, const QString &name, QWidget *parent)
+    : QLabel(parent)
     , source_(source)
     , field_(field)
-    , look_(std::move(look))
 {
     setObjectName(name);
+    // A value is shown as it is, whatever markup it may hold.
+    setTextFormat(Qt::PlainText);
+    connect(&source, &DataSource::dataChange, this, &DBLabel::reload);
+    connect(&source.dataSet(), &Query::closed, this, &DBLabel::reload);
+    reload();
 }
 
-QString DBLabel::text() const
+void DBLabel::reload()
 {
     const Query &query = source_.dataSet();
-    return query.active() && query.hasField(field_) ? query.fieldByName(field_) : QString();
+    setText(query.active() && query.hasField(field_) ? query.fieldByName(field_) : QString());
 }

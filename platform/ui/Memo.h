@@ -1,33 +1,22 @@
 #pragma once
 
 #include <QColor>
-#include <QFrame>
-#include <QTextLayout>
-#include <memory>
-#include <vector>
+#include <QPlainTextEdit>
 
 class DataSource;
-class QScrollBar;
 
 // A read-only memo: word-wrapped text on a background colour, with an
-// optional colour for while it has the focus. The text can be selected with
-// the mouse (Ctrl+A selects it all) and copied with Ctrl+C; a scroll bar
-// appears while the text is taller than the memo.
-//
-// It draws itself and lays its text out only when it is painted: the board
-// rewrites its problem memos at every refresh and the job window is built at
-// every opening, so setting a text must cost next to nothing.
-class Memo : public QFrame
+// optional colour for while it has the focus. Its text is selected with the
+// mouse or the keyboard (Shift with the arrows, Ctrl+A) and copied with Ctrl+C
+// or its context menu; a scroll bar appears while the text is taller than the
+// memo. It tells its window when it gets the focus (enter) and when it is
+// double-clicked.
+class Memo : public QPlainTextEdit
 {
     Q_OBJECT
 
 public:
     explicit Memo(const QString &name, QWidget *parent = nullptr);
-    ~Memo() override;
-
-    QString toPlainText() const { return text_; }
-    void setPlainText(const QString &text);
-    QString selectedText() const;
 
     void setColor(const QColor &color);
     QColor color() const { return color_; }
@@ -40,39 +29,15 @@ Q_SIGNALS:
     void dblClick();
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void changeEvent(QEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
-    void wheelEvent(QWheelEvent *event) override;
 
 private:
-    void invalidateLayout();
-    void ensureLayout();
-    int wrapWidth(bool withScrollBar) const;
-    int layOut(int width);
-    int offset() const;
-    int positionAt(const QPoint &point);
-    void scrollBy(int pixels);
+    void showColor();
 
-    QString text_;
-    // The text as laid out and selected: Windows line ends made single.
-    QString shown_;
     QColor color_;
     QColor focusColor_;
-    // One layout per paragraph, made at the first paint after a change.
-    std::vector<std::unique_ptr<QTextLayout>> paragraphs_;
-    bool laidOut_ = false;
-    int textHeight_ = 0;
-    QScrollBar *scrollBar_ = nullptr;
-    int anchor_ = 0;
-    int selectionStart_ = 0;
-    int selectionEnd_ = 0;
 };
 
 // A memo that shows one field of its data source's current record.
@@ -88,4 +53,7 @@ private:
 
     DataSource &source_;
     QString field_;
+    // The text last shown: a record that shows the same text again is not
+    // laid out again.
+    QString shown_;
 };

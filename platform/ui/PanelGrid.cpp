@@ -155,8 +155,12 @@ void PanelGrid::resizeEvent(QResizeEvent *event)
     applyPanelHeight();
 }
 
+// Watches the panels; the scroll area itself watches the widget that holds
+// them, which is no panel.
 bool PanelGrid::eventFilter(QObject *watched, QEvent *event)
 {
+    if (!watched->property(rowProperty).isValid())
+        return QScrollArea::eventFilter(watched, event);
     if (event->type() == QEvent::MouseButtonPress) {
         if (Memo *pressed = memo(rowOf(watched)))
             pressed->setFocus(Qt::MouseFocusReason);

@@ -7,21 +7,22 @@
 #include "data/DatabaseError.h"
 #include "data/Query.h"
 #include "ui/DBGrid.h"
+#include "ui/DBLabel.h"
 #include "ui/DrawnPicture.h"
 #include "ui/FocusChain.h"
 #include "ui/HintPauseStyle.h"
 #include "ui/KeyPreview.h"
-#include "ui/LabelPlane.h"
 #include "ui/Memo.h"
 #include "ui/ModalOpener.h"
 #include "ui/PanelGrid.h"
-#include "ui/ShapedTextCache.h"
 
 #include <QAccessible>
 #include <QClipboard>
 #include <QDialog>
+#include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -248,45 +249,62 @@ private Q_SLOTS:
         query.add(QStringLiteral("select * from linhas order by id"));
         query.open();
 
-        QVERIFY(!grid->cellRect(0, 0).isEmpty());
-        QVERIFY(grid->cellRect(150, 0).isEmpty());
+        // Where a cell is drawn, in the viewport; empty when out of sight.
+        const auto cellRect = [grid](int row, int column) {
+            return grid->visualRect(grid->model()->index(row, column)).intersected(grid->viewport()->rect());
+        };
+        QVERIFY(!cellRect(0, 0).isEmpty());
+        QVERIFY(cellRect(150, 0).isEmpty());
         QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
         QCOMPARE(query.recNo(), 200);
-        QVERIFY(!grid->cellRect(199, 0).isEmpty());
-        QVERIFY(grid->cellRect(0, 0).isEmpty());
+        QVERIFY(!cellRect(199, 0).isEmpty());
+        QVERIFY(cellRect(0, 0).isEmpty());
         QTest::keyClick(grid, Qt::Key_PageUp);
         QVERIFY(query.recNo() < 200);
-        QVERIFY(!grid->cellRect(query.currentRow(), 1).isEmpty());
+        QVERIFY(!cellRect(query.currentRow(), 1).isEmpty());
 
-        const QRect picked = grid->cellRect(query.currentRow() + 2, 1);
+        const QRect picked = cellRect(query.currentRow() + 2, 1);
         QVERIFY(!picked.isEmpty());
-        QTest::mouseClick(grid, Qt::LeftButton, {}, picked.center());
-        QCOMPARE(grid->cellRect(query.currentRow(), 1), picked);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, picked.center());
+        QCOMPARE(cellRect(query.currentRow(), 1), picked);
+
+        // A touchpad's small steps, each a fifth of a wheel's notch, add up.
+        const int top = grid->rowAt(0);
+        for (int step = 0; step < 5; ++step) {
+            QWheelEvent swipe(QPointF(picked.center()), grid->viewport()->mapToGlobal(QPointF(picked.center())),
+                QPoint(0, 12), QPoint(0, 24), Qt::NoButton, Qt::NoModifier, Qt::ScrollUpdate, false);
+            QApplication::sendEvent(grid->viewport(), &swipe);
+        }
+        QVERIFY(grid->rowAt(0) < top);
 
         grid->setFocus();
         QTest::keyClick(grid, Qt::Key_Tab);
         QTest::keyClick(grid, Qt::Key_Backtab);
         QCOMPARE(QApplication::focusWidget(), grid);
 
-        const QRect id = grid->cellRect(query.currentRow(), 0);
-        const QPoint edge(id.right() + 1, grid->contentsRect().top() + 4);
-        QTest::mousePress(grid, Qt::LeftButton, {}, edge);
-        QTest::mouseMove(grid, edge + QPoint(25, 0));
-        QTest::mouseRelease(grid, Qt::LeftButton, {}, edge + QPoint(25, 0));
+        QHeaderView *titles = grid->horizontalHeader();
+        const QPoint edge(titles->sectionViewportPosition(0) + titles->sectionSize(0) - 1, titles->height() / 2);
+        QTest::mousePress(titles->viewport(), Qt::LeftButton, {}, edge);
+        QTest::mouseMove(titles->viewport(), edge + QPoint(25, 0));
+        QTest::mouseRelease(titles->viewport(), Qt::LeftButton, {}, edge + QPoint(25, 0));
         QCOMPARE(grid->columnWidth(0), 85);
         QCOMPARE(grid->columnWidth(1), 80);
 
-        // Screen readers hear the grid's name and its current row.
+        // Screen readers hear the grid's name and find its current row.
         QAccessibleInterface *heard = QAccessible::queryAccessibleInterface(grid);
         QVERIFY(heard);
         QCOMPARE(heard->role(), QAccessible::Table);
         QCOMPARE(heard->text(QAccessible::Name), QStringLiteral("DBGrid1"));
-        const QString row = QString::number(query.recNo());
-        QCOMPARE(heard->text(QAccessible::Value), QStringLiteral("ID: %1, NOME: L%1").arg(row));
+        QAccessibleTableInterface *table = heard->tableInterface();
+        QVERIFY(table);
+        QCOMPARE(table->selectedRows(), QList<int> { query.currentRow() });
+        QCOMPARE(
+            table->cellAt(query.currentRow(), 1)->text(QAccessible::Name), QStringLiteral("L%1").arg(query.recNo()));
     }
 
-    // A long text wraps and scrolls; the mouse selects, Ctrl+A selects all,
-    // Ctrl+C copies; focus and double clicks are told to the window.
+    // A long text wraps and scrolls; the mouse and Shift with the arrows
+    // select, Ctrl+A selects all, Ctrl+C and the context menu copy; typing
+    // changes nothing; focus and double clicks are told to the window.
     void memoWrapsScrollsSelectsAndCopies()
     {
         Memo memo(QStringLiteral("RzDBMemo1"));
@@ -303,9 +321,11 @@ private Q_SLOTS:
         memo.setFocus();
         QVERIFY(entered.count() > 0);
         QCOMPARE(memo.shownColor(), QColor(Qt::yellow));
+        QCOMPARE(memo.palette().color(QPalette::Base), QColor(Qt::yellow));
 
-        QScrollBar *bar = memo.findChild<QScrollBar *>();
-        QVERIFY(bar && bar->isVisible());
+        QScrollBar *bar = memo.verticalScrollBar();
+        QVERIFY(bar->isVisible());
+        QVERIFY(!memo.horizontalScrollBar()->isVisible());
         const QImage top = memo.grab().toImage();
         QTest::keyClick(&memo, Qt::Key_PageDown);
         QVERIFY(bar->value() > 0);
@@ -314,76 +334,67 @@ private Q_SLOTS:
         QCOMPARE(bar->value(), 0);
 
         // "Freio" is the first word of the first line.
-        const int line = QFontMetrics(memo.font()).height();
-        QTest::mousePress(&memo, Qt::LeftButton, {}, QPoint(5, 4 + line / 2));
-        QTest::mouseMove(
-            &memo, QPoint(5 + QFontMetrics(memo.font()).horizontalAdvance(QStringLiteral("Freio")), 4 + line / 2));
-        QTest::mouseRelease(&memo, Qt::LeftButton);
-        QCOMPARE(memo.selectedText(), QStringLiteral("Freio"));
+        QTextCursor freio = memo.textCursor();
+        freio.setPosition(0);
+        const QPoint start = memo.cursorRect(freio).center();
+        freio.setPosition(5);
+        const QPoint end = memo.cursorRect(freio).center();
+        QTest::mousePress(memo.viewport(), Qt::LeftButton, {}, start);
+        QTest::mouseMove(memo.viewport(), end);
+        QTest::mouseRelease(memo.viewport(), Qt::LeftButton, {}, end);
+        QCOMPARE(memo.textCursor().selectedText(), QStringLiteral("Freio"));
         QTest::keyClick(&memo, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Freio"));
+        QTest::keyClick(&memo, Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClick(&memo, Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClick(&memo, Qt::Key_Right, Qt::ShiftModifier);
+        const std::unique_ptr<QMenu> menu(memo.createStandardContextMenu());
+        QAction *copy = menu->findChild<QAction *>(QStringLiteral("edit-copy"));
+        QVERIFY(copy && copy->isEnabled());
+        copy->trigger();
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Freio ch"));
         QTest::keyClick(&memo, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(&memo, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Freio chiando\n") + words.join(QLatin1Char(' ')));
 
-        QTest::mouseDClick(&memo, Qt::LeftButton);
+        const QString text = memo.toPlainText();
+        QTest::keyClicks(&memo, QStringLiteral("xy"));
+        QTest::keyClick(&memo, Qt::Key_Backspace);
+        QCOMPARE(memo.toPlainText(), text);
+
+        QTest::mouseDClick(memo.viewport(), Qt::LeftButton, {}, start);
         QCOMPARE(doubleClicks.count(), 1);
 
         // A short text needs no scroll bar.
         memo.setPlainText(QStringLiteral("Farol queimado"));
-        memo.repaint();
-        QVERIFY(!bar->isVisible());
+        QTRY_VERIFY(!bar->isVisible());
         QCOMPARE(memo.toPlainText(), QStringLiteral("Farol queimado"));
     }
 
-    // Captions and data-bound texts of a panel drawn by one plane: values
-    // follow the cursor, the plane covers the panel and lets the mouse by.
-    void labelPlaneDrawsCaptionsAndValues()
+    // A data-bound text follows its field through the cursor's moves and
+    // shows nothing while its data set is closed; it shows a value as it is,
+    // markup included.
+    void dbLabelFollowsItsField()
     {
         BoundQuery bound(
-            { "create table cores (id int, nome varchar(10))", "insert into cores values (1,'AZUL'),(2,'VERDE')" });
+            { "create table cores (id int, nome varchar(10))", "insert into cores values (1,'AZUL'),(2,'<b>X</b>')" });
         Query &query = bound.query;
-        DataSource &source = bound.source;
         QWidget panel;
-        panel.resize(200, 30);
-        LabelPlane &plane = LabelPlane::of(&panel);
-        QCOMPARE(&LabelPlane::of(&panel), &plane);
-        const QFont font = QApplication::font();
-        plane.addCaption(QStringLiteral("COR"), { 2, 4 }, font, Qt::black);
-        const QRect place(60, 4, 120, QFontMetrics(font).height());
-        DBLabel *value = plane.addValue(source, QStringLiteral("nome"), QStringLiteral("lblCor"),
-            { place, font, QColor(0, 0, 128), Qt::AlignLeft | Qt::AlignVCenter });
-        QCOMPARE(panel.findChild<DBLabel *>(QStringLiteral("lblCor")), value);
-
-        const auto inkIn = [&panel](const QRect &area) {
-            const QImage image = panel.grab().toImage();
-            const QRgb paper = image.pixel(area.topLeft() + QPoint(0, area.height() + 4));
-            int ink = 0;
-            for (int y = area.top(); y <= area.bottom(); ++y)
-                for (int x = area.left(); x <= area.right(); ++x)
-                    ink += image.pixel(x, y) != paper;
-            return ink;
-        };
-        QVERIFY(inkIn({ 2, 4, 30, place.height() }) > 0);
-        QCOMPARE(inkIn(place), 0); // closed: nothing to show
+        auto *value = new DBLabel(bound.source, QStringLiteral("nome"), QStringLiteral("lblCor"), &panel);
+        QCOMPARE(panel.findChild<QLabel *>(QStringLiteral("lblCor")), value);
         QVERIFY(value->text().isEmpty());
 
         query.add(QStringLiteral("select * from cores order by id"));
         query.open();
         QCOMPARE(value->text(), QStringLiteral("AZUL"));
-        const QImage first = panel.grab().toImage().copy(place);
-        QVERIFY(inkIn(place) > 0);
         query.next();
-        QCOMPARE(value->text(), QStringLiteral("VERDE"));
-        QVERIFY(panel.grab().toImage().copy(place) != first);
-        QAccessibleInterface *heard = QAccessible::queryAccessibleInterface(&plane);
+        QCOMPARE(value->text(), QStringLiteral("<b>X</b>"));
+        QCOMPARE(value->textFormat(), Qt::PlainText);
+        QAccessibleInterface *heard = QAccessible::queryAccessibleInterface(value);
         QVERIFY(heard);
-        QCOMPARE(heard->text(QAccessible::Name), QStringLiteral("COR VERDE"));
-
-        panel.show();
-        panel.resize(300, 60);
-        QCOMPARE(plane.geometry(), panel.rect());
-        QVERIFY(plane.testAttribute(Qt::WA_TransparentForMouseEvents));
+        QCOMPARE(heard->text(QAccessible::Name), QStringLiteral("<b>X</b>"));
+        query.close();
+        QVERIFY(value->text().isEmpty());
     }
 
     // One panel per record, whatever the length of the result before: the
@@ -457,37 +468,42 @@ private Q_SLOTS:
         QTest::newRow("right") << "FREIO" << int(Qt::AlignRight) << 120;
         QTest::newRow("cut") << "PASTILHA DE FREIO DIANTEIRA" << int(Qt::AlignLeft) << 40;
     }
-    void shapedTextsStayInTheirPlace()
+    void gridTextsStayInTheirCells()
     {
         QFETCH(QString, text);
         QFETCH(int, alignment);
         QFETCH(int, width);
-        ShapedTextCache texts(8);
-        const QRect place(10, 5, width, 20);
-        QImage image(200, 30, QImage::Format_ARGB32_Premultiplied);
-        for (int round = 0; round < 2; ++round) { // drawn afresh, then from the cache
-            image.fill(Qt::white);
-            QPainter painter(&image);
-            painter.setPen(Qt::black);
-            texts.draw(painter, place, Qt::Alignment(alignment), text, QFont(QStringLiteral("Tahoma"), 9));
-            painter.end();
-            int leftmost = image.width();
-            int rightmost = -1;
-            for (int y = 0; y < image.height(); ++y) {
-                for (int x = 0; x < image.width(); ++x) {
-                    if (qGray(image.pixel(x, y)) < 128) {
-                        leftmost = qMin(leftmost, x);
-                        rightmost = qMax(rightmost, x);
-                    }
+        BoundQuery bound({ "create table pecas (id int, nome varchar(40))",
+            qPrintable(QStringLiteral("insert into pecas values (1,'%1'),(2,'')").arg(text)) });
+        DBGrid grid(bound.source,
+            { { QStringLiteral("nome"), QStringLiteral("NOME"), width, {},
+                  Qt::Alignment(alignment) | Qt::AlignVCenter },
+                { QStringLiteral("falta"), QStringLiteral("FALTA"), 60 } },
+            QStringLiteral("DBGrid1"));
+        grid.resize(300, 120);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        bound.query.add(QStringLiteral("select nome, id from pecas order by id"));
+        bound.query.open();
+        bound.query.next(); // the first row is drawn black on white
+        const QRect cell = grid.visualRect(grid.model()->index(0, 0));
+        const QImage image = grid.viewport()->grab().toImage();
+        int leftmost = image.width();
+        int rightmost = -1;
+        for (int y = cell.top(); y <= cell.bottom(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (qGray(image.pixel(x, y)) < 100) {
+                    leftmost = qMin(leftmost, x);
+                    rightmost = qMax(rightmost, x);
                 }
             }
-            QVERIFY(rightmost >= 0);
-            QVERIFY(leftmost >= place.left() && rightmost <= place.right());
-            if (alignment == Qt::AlignRight)
-                QVERIFY(rightmost >= place.right() - 3);
-            else
-                QVERIFY(leftmost <= place.left() + 3);
         }
+        QVERIFY(rightmost >= 0);
+        QVERIFY(leftmost >= cell.left() && rightmost < cell.right());
+        if (alignment == Qt::AlignRight)
+            QVERIFY(rightmost >= cell.right() - 8);
+        else
+            QVERIFY(leftmost <= cell.left() + 8);
     }
 
     // The application style answers the pause before a hint from the start,

@@ -339,8 +339,8 @@ private Q_SLOTS:
                 QTest::keyClick(window->DBGrid1, Qt::Key_Down);
                 QTest::keyClick(window->DBGrid1, Qt::Key_Return);
             } else {
-                const QRect second = window->DBGrid1->cellRect(1, 2);
-                QTest::mouseDClick(window->DBGrid1, Qt::LeftButton, {}, second.center());
+                const QRect second = window->DBGrid1->visualRect(window->DBGrid1->model()->index(1, 2));
+                QTest::mouseDClick(window->DBGrid1->viewport(), Qt::LeftButton, {}, second.center());
             }
         });
         QVERIFY(closed);
@@ -388,7 +388,8 @@ private Q_SLOTS:
             if (byEnter)
                 QTest::keyClick(window->DBGrid1, Qt::Key_Return);
             else
-                QTest::mouseDClick(window->DBGrid1, Qt::LeftButton, {}, window->DBGrid1->rect().center());
+                QTest::mouseDClick(
+                    window->DBGrid1->viewport(), Qt::LeftButton, {}, window->DBGrid1->viewport()->rect().center());
         });
         QCOMPARE(closed, closes);
         QVERIFY(messages.texts().isEmpty());

@@ -349,7 +349,8 @@ private Q_SLOTS:
         TfrmSolicitacao *window = openWindow();
         window->edtQTDE->setFocus();
         if (byMouse)
-            QTest::mouseClick(window->DBGrid1, Qt::LeftButton, {}, window->DBGrid1->cellRect(0, 0).center());
+            QTest::mouseClick(window->DBGrid1->viewport(), Qt::LeftButton, {},
+                window->DBGrid1->visualRect(window->DBGrid1->model()->index(0, 0)).center());
         else
             QTest::keyClick(window->edtQTDE, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), window->edtCodProd);
