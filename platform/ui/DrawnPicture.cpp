@@ -1,13 +1,19 @@
 #include "ui/DrawnPicture.h"
 
+#include <QApplication>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
 #include <QPixmapCache>
+#include <QStyle>
+#include <QStyleOption>
 
 namespace
 {
 
+// Draws the picture at the size in device pixels that each use asks for, so
+// that it is as sharp on a screen of 200 % as of 100 %. Each size is drawn
+// once per process and then taken from the pixmap cache.
 class DrawnPictureEngine final : public QIconEngine
 {
 public:
@@ -20,17 +26,25 @@ public:
 
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
     {
-        drawn().paint(painter, rect, Qt::AlignCenter, mode, state);
+        const qreal scale = painter->device() ? painter->device()->devicePixelRatioF() : qApp->devicePixelRatio();
+        painter->drawPixmap(rect, scaledPixmap(rect.size() * scale, mode, state, scale));
     }
 
-    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    // The size is in device pixels already.
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State, qreal scale) override
     {
-        return drawn().pixmap(size, mode, state);
+        QPixmap picture = drawn(size, mode);
+        picture.setDevicePixelRatio(scale);
+        return picture;
     }
 
-    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State) override { return drawn(size, mode); }
+
+    // The designed side, or less where less room is given.
+    QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override
     {
-        return drawn().actualSize(size, mode, state);
+        const int side = qMin(side_, qMin(size.width(), size.height()));
+        return { side, side };
     }
 
     QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return { QSize(side_, side_) }; }
@@ -39,31 +53,37 @@ public:
     QIconEngine *clone() const override { return new DrawnPictureEngine(key_, side_, draw_); }
 
 private:
-    // The picture as a plain pixmap icon, which gives the disabled look and
-    // the scaling every other icon has.
-    const QIcon &drawn()
+    // The picture drawn into the given device pixels; the disabled, active
+    // and selected looks are the style's, as for every other icon.
+    QPixmap drawn(const QSize &pixels, QIcon::Mode mode)
     {
-        if (icon_.isNull()) {
-            const QString cacheKey = QStringLiteral("mecavant/picture/") + key_;
-            QPixmap picture;
-            if (!QPixmapCache::find(cacheKey, &picture)) {
-                picture = QPixmap(side_, side_);
-                picture.fill(Qt::transparent);
-                QPainter painter(&picture);
-                painter.setRenderHint(QPainter::Antialiasing);
-                draw_(painter);
-                painter.end();
-                QPixmapCache::insert(cacheKey, picture);
-            }
-            icon_ = QIcon(picture);
+        const QString cacheKey = QStringLiteral("mecavant/picture/%1/%2x%3/%4")
+                                     .arg(key_)
+                                     .arg(pixels.width())
+                                     .arg(pixels.height())
+                                     .arg(int(mode));
+        QPixmap picture;
+        if (QPixmapCache::find(cacheKey, &picture))
+            return picture;
+        if (mode == QIcon::Normal) {
+            picture = QPixmap(pixels);
+            picture.fill(Qt::transparent);
+            QPainter painter(&picture);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.scale(qreal(pixels.width()) / side_, qreal(pixels.height()) / side_);
+            draw_(painter);
+        } else {
+            QStyleOption option;
+            option.palette = QGuiApplication::palette();
+            picture = QApplication::style()->generatedIconPixmap(mode, drawn(pixels, QIcon::Normal), &option);
         }
-        return icon_;
+        QPixmapCache::insert(cacheKey, picture);
+        return picture;
     }
 
     QString key_;
     int side_;
     std::function<void(QPainter &)> draw_;
-    QIcon icon_;
 };
 
 } // namespace

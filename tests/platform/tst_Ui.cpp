@@ -437,7 +437,8 @@ private Q_SLOTS:
         }
     }
 
-    // A drawn picture is drawn when first used, once for every icon of its key.
+    // A drawn picture is drawn when first used, once for every icon of its key
+    // at each size in device pixels.
     void drawnPicturesAreDrawnOnceWhenUsed()
     {
         int drawings = 0;
@@ -455,11 +456,23 @@ private Q_SLOTS:
         QCOMPARE(drawn.pixelColor(0, 0).alpha(), 0);
         QCOMPARE(second.pixmap(16, 16).toImage(), drawn);
         QCOMPARE(drawings, 1);
+
+        // On a screen of 200 % the picture is drawn at twice the pixels, its
+        // edges as sharp as at 100 %.
+        const QPixmap sharp = first.pixmap(QSize(16, 16), 2.0);
+        QCOMPARE(sharp.devicePixelRatio(), 2.0);
+        QCOMPARE(sharp.size(), QSize(32, 32));
+        const QImage doubled = sharp.toImage();
+        QCOMPARE(doubled.pixelColor(4, 4), QColor(Qt::red));
+        QCOMPARE(doubled.pixelColor(27, 27), QColor(Qt::red));
+        QCOMPARE(doubled.pixelColor(3, 3).alpha(), 0);
+        QCOMPARE(doubled.pixelColor(28, 28).alpha(), 0);
+        QCOMPARE(drawings, 2);
     }
 
-    // Cached texts are drawn where a text would be: aligned in their place,
-    // cut with an ellipsis rather than spilling over it.
-    void shapedTextsStayInTheirPlace_data()
+    // A cell's text is drawn inside its cell, aligned as its column says
+    // and cut with an ellipsis rather than spilling into the next one.
+    void gridTextsStayInTheirCells_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("alignment");
