@@ -67,7 +67,7 @@ QString orderNumbers(Query &query)
 } // namespace
 
 TfrmPincipal::TfrmPincipal(QWidget *parent)
-    : QWidget(parent)
+    : QMainWindow(parent)
     , UniConnection1(ConnectionSettings::fromEnvironment(), this)
     , QueryLogin(UniConnection1, QStringLiteral("QueryLogin"), this)
     , qryOS(UniConnection1, QStringLiteral("qryOS"), this)
@@ -96,7 +96,8 @@ TfrmPincipal::TfrmPincipal(QWidget *parent)
         QStringLiteral("dtpedido"), QStringLiteral("tipopedido"), QStringLiteral("cor"), QStringLiteral("ano") });
     qryEmpresa.add(QStringLiteral("select * from cadempresa"));
 
-    auto *layout = new QVBoxLayout(this);
+    setCentralWidget(new QWidget(this));
+    auto *layout = new QVBoxLayout(centralWidget());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     createHeader();
@@ -195,6 +196,7 @@ void TfrmPincipal::createHeader()
     Edit1->setGeometry(6, 73, 364, 21);
     setCharCase(Edit1, CharCase::Upper);
     Edit1->hide();
+    Label14->setBuddy(Edit1);
     connect(Edit1, &QLineEdit::textChanged, this, handler(this, &TfrmPincipal::Edit1Change));
 
     cxClock1 = new AnalogClock(QStringLiteral("cxClock1"), Panel1);
@@ -293,7 +295,7 @@ void TfrmPincipal::createProblemGrid()
 // measuring a text loads its font.
 void TfrmPincipal::showEvent(QShowEvent *event)
 {
-    QWidget::showEvent(event);
+    QMainWindow::showEvent(event);
     if (boldCaptionsPlaced_)
         return;
     boldCaptionsPlaced_ = true;
@@ -320,7 +322,7 @@ bool TfrmPincipal::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == Panel1 && event->type() == QEvent::Resize)
         placeRightAnchored();
-    return QWidget::eventFilter(watched, event);
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TfrmPincipal::FormCreate()

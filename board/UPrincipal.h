@@ -5,8 +5,8 @@
 #include "data/DataSource.h"
 #include "data/Query.h"
 
+#include <QMainWindow>
 #include <QTimer>
-#include <QWidget>
 
 class QKeyEvent;
 class QLabel;
@@ -29,7 +29,8 @@ struct GridColumn;
 //
 // It is frmPincipal from the start of its construction to its destruction, so
 // that its creation step and every window created afterwards reach it there.
-class TfrmPincipal : public QWidget
+// A main window, so that assistive technology sees the program's frame.
+class TfrmPincipal : public QMainWindow
 {
     Q_OBJECT
 
