@@ -144,7 +144,7 @@ void TfrmModelo::ConfiguraEmail()
     // The company data set is never opened by the program: a closed one gives
     // an empty name.
     const Query &company = context.company;
-    EnviarMail.FromName = Sessao.USUARIO + QStringLiteral(" - ")
+    EnviarMail.FromName = loginState.USUARIO + QStringLiteral(" - ")
         + (company.active() ? company.fieldByName(QStringLiteral("fantasia")) : QString());
     EnviarMail.Host = MailAccount::submissionServer();
     EnviarMail.Username = EnviarMail.From;

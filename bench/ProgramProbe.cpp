@@ -28,7 +28,7 @@ int startup(Application &app)
 int memory()
 {
     auto *board = new TfrmPincipal;
-    Sessao.CODUSUARIO = QStringLiteral("1");
+    loginState.CODUSUARIO = QStringLiteral("1");
     board->Edit1Change();
     board->showMaximized();
     settle();

@@ -333,13 +333,13 @@ int main(int argc, char *argv[])
     });
 
     // The login dialog's result, as the tests set it.
-    Sessao = LoginState {};
-    Sessao.USUARIO = parser.value(QStringLiteral("user-name"));
-    Sessao.CODUSUARIO = parser.value(QStringLiteral("user-code"));
-    Sessao.CODBOX = parser.value(QStringLiteral("bay"));
-    Sessao.NOME_BOX = parser.value(QStringLiteral("bay-name"));
-    Sessao.CODESPECIALIDADE = QStringLiteral("1");
-    Sessao.NOME_ESPECIALIDADE = QStringLiteral("MECANICA");
+    loginState = LoginState {};
+    loginState.USUARIO = parser.value(QStringLiteral("user-name"));
+    loginState.CODUSUARIO = parser.value(QStringLiteral("user-code"));
+    loginState.CODBOX = parser.value(QStringLiteral("bay"));
+    loginState.NOME_BOX = parser.value(QStringLiteral("bay-name"));
+    loginState.CODESPECIALIDADE = QStringLiteral("1");
+    loginState.NOME_ESPECIALIDADE = QStringLiteral("MECANICA");
 
     auto *board = new TfrmPincipal;
     // As the mechanic does before the double click: the board refreshed and

@@ -134,10 +134,10 @@ int runBenchmark(int argc, char *argv[])
         [](const Messages::Message &message) -> bool { qFatal("unexpected message: %s", qPrintable(message.text)); });
 
     auto *board = new TfrmPincipal;
-    Sessao.USUARIO = QStringLiteral("BENCH");
-    Sessao.CODUSUARIO = QStringLiteral("1");
-    Sessao.CODBOX = QStringLiteral("1");
-    Sessao.NOME_BOX = QStringLiteral("BOX 01");
+    loginState.USUARIO = QStringLiteral("BENCH");
+    loginState.CODUSUARIO = QStringLiteral("1");
+    loginState.CODBOX = QStringLiteral("1");
+    loginState.NOME_BOX = QStringLiteral("BOX 01");
     board->showMaximized();
     waitUntilExposed(board);
     board->Edit1Change(); // connects, and brings the schema up to date, before anything is timed

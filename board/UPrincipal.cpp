@@ -334,7 +334,7 @@ void TfrmPincipal::Edit1Change()
 {
     tmBuscaServicos.stop();
     bool valid = false;
-    const int userCode = Sessao.CODUSUARIO.toInt(&valid);
+    const int userCode = loginState.CODUSUARIO.toInt(&valid);
     QString PodeUsar;
     QString CodigoDoBozUsando;
     if (!valid || userCode <= 0)

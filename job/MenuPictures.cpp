@@ -115,13 +115,13 @@ QIcon menuPicture(MenuAction action, bool hover)
     const QString key = QStringLiteral("menu/%1/%2").arg(int(action)).arg(int(hover));
     return drawnPicture(key, pictureSide, [action, hover](QPainter &painter) {
         switch (action) {
-        case MenuAction::Iniciar:
+        case MenuAction::Start:
             drawStart(painter, hover);
             break;
-        case MenuAction::Solicitacao:
+        case MenuAction::Request:
             drawRequest(painter, hover);
             break;
-        case MenuAction::Finalizar:
+        case MenuAction::Finish:
             drawFinish(painter, hover);
             break;
         }

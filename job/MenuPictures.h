@@ -4,7 +4,7 @@
 #include <QWidget>
 
 // Pictures of the job window's action buttons, normal and hover.
-enum class MenuAction { Iniciar, Solicitacao, Finalizar };
+enum class MenuAction { Start, Request, Finish };
 QIcon menuPicture(MenuAction action, bool hover);
 
 // The header frame of the job window: a rectangle in the button-face colour

@@ -61,11 +61,11 @@ TfrmMenu::TfrmMenu(const WindowContext &context, QWidget *owner)
     caption(QStringLiteral("DESCRIÇÃO DO PROBLEMA"), 0, 117, upper)->setBuddy(RzDBMemo1);
 
     btnIniciar
-        = actionButton(QStringLiteral("INICIAR CONSERTO"), QStringLiteral("btnIniciar"), MenuAction::Iniciar, 1, upper);
+        = actionButton(QStringLiteral("INICIAR CONSERTO"), QStringLiteral("btnIniciar"), MenuAction::Start, 1, upper);
     btnSolicitacao = actionButton(QStringLiteral("SOLICITAÇÃO DE PEÇAS E SERVIÇOS"), QStringLiteral("btnSolicitacao"),
-        MenuAction::Solicitacao, 276, upper);
+        MenuAction::Request, 276, upper);
     btnFinalizar = actionButton(
-        QStringLiteral("FINALIZAR O CONSERTO"), QStringLiteral("btnFinalizar"), MenuAction::Finalizar, 556, upper);
+        QStringLiteral("FINALIZAR O CONSERTO"), QStringLiteral("btnFinalizar"), MenuAction::Finish, 556, upper);
 
     auto *itemsCaption = new QLabel(QStringLiteral("PRODUTOS INFORMADOS PARA O CONSERTO"), Panel2);
     itemsCaption->setFont(tahoma(8, true));
@@ -110,7 +110,8 @@ void TfrmMenu::buildHeader(QWidget *upper)
     new MenuHeader(QRect(1, 1, 732, 109), 361, { 35, 71 }, upper);
     orderHeader(
         {
-            { QStringLiteral("PLACA"), { 54, 5 }, QStringLiteral("placa"), QStringLiteral("lblPlaca"), { 96, 5, 65, 0 } },
+            { QStringLiteral("PLACA"), { 54, 5 }, QStringLiteral("placa"), QStringLiteral("lblPlaca"),
+                { 96, 5, 65, 0 } },
             { QStringLiteral("CHASSI"), { 48, 18 }, QStringLiteral("numped"), QStringLiteral("lblChassi"),
                 { 96, 18, 65, 0 } },
             { QStringLiteral("MODELO"), { 199, 5 }, QStringLiteral("modelo"), QStringLiteral("lblModelo"),
@@ -191,7 +192,7 @@ void TfrmMenu::FormCreate()
     runTransaction(context.connection, [this] {
         qryEu.close();
         qryEu.clear();
-        qryEu.add(QStringLiteral("update pedidoitens set codbox=") + Query::digits(Sessao.CODBOX));
+        qryEu.add(QStringLiteral("update pedidoitens set codbox=") + Query::digits(loginState.CODBOX));
         qryEu.add(QStringLiteral(" where codproblema=") + Query::digits(problemCode()));
         qryEu.execute();
     });
@@ -213,8 +214,8 @@ void TfrmMenu::LiberaBotoes(const QString &Problema)
 
 void TfrmMenu::DBGrid1DrawColumnCell(CellStyle &style, int row, const GridColumn &)
 {
-    const bool servico = DBGrid1->queryModel().fieldText(row, QStringLiteral("revenda")) == QLatin1String("N");
-    if (servico) {
+    const bool service = DBGrid1->queryModel().fieldText(row, QStringLiteral("revenda")) == QLatin1String("N");
+    if (service) {
         style.background = yellow;
         style.text = Qt::black;
     }
@@ -222,7 +223,7 @@ void TfrmMenu::DBGrid1DrawColumnCell(CellStyle &style, int row, const GridColumn
         style.font.setBold(true);
         style.font.setPointSize(9);
         style.text = Qt::black;
-        style.background = servico ? yellow : white;
+        style.background = service ? yellow : white;
     }
 }
 

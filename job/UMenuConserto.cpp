@@ -48,11 +48,11 @@ void TfrmMenu::btnIniciarClick()
         qryEu.clear();
         qryEu.add(QStringLiteral("update problemaitens set "));
         qryEu.add(QStringLiteral("  status ='M'"));
-        qryEu.add(QStringLiteral(", codusur= ") + Query::raw(Sessao.CODUSUARIO));
-        qryEu.add(QStringLiteral(", usuario =") + qryEu.quoted(Sessao.USUARIO));
+        qryEu.add(QStringLiteral(", codusur= ") + Query::raw(loginState.CODUSUARIO));
+        qryEu.add(QStringLiteral(", usuario =") + qryEu.quoted(loginState.USUARIO));
         qryEu.add(QStringLiteral(", dtinicio =current_date"));
         qryEu.add(QStringLiteral(", hrinicio =current_time"));
-        qryEu.add(QStringLiteral(", problemaitens.codbox=") + Query::raw(Sessao.CODBOX));
+        qryEu.add(QStringLiteral(", problemaitens.codbox=") + Query::raw(loginState.CODBOX));
         qryEu.add(QStringLiteral(" where codproblema=") + Query::raw(problem));
         qryEu.add(QStringLiteral(" and dtinicio is null and dtfim is null"));
         qryEu.execute();
@@ -62,7 +62,7 @@ void TfrmMenu::btnIniciarClick()
 
         qryEu.close();
         qryEu.clear();
-        qryEu.add(QStringLiteral("update pedidoitens set codbox=") + Query::digits(Sessao.CODBOX));
+        qryEu.add(QStringLiteral("update pedidoitens set codbox=") + Query::digits(loginState.CODBOX));
         qryEu.add(QStringLiteral(" where codproblema=") + Query::digits(problem));
         qryEu.execute();
 
@@ -99,8 +99,8 @@ void TfrmMenu::btnFinalizarClick()
         qryEu.add(QStringLiteral("  status ='F'"));
         qryEu.add(QStringLiteral(", dtfim =current_date"));
         qryEu.add(QStringLiteral(", hrfim =current_time"));
-        qryEu.add(QStringLiteral(", codusurFim=") + Query::raw(Sessao.CODUSUARIO));
-        qryEu.add(QStringLiteral(", usuarioFim=") + qryEu.quoted(Sessao.USUARIO));
+        qryEu.add(QStringLiteral(", codusurFim=") + Query::raw(loginState.CODUSUARIO));
+        qryEu.add(QStringLiteral(", usuarioFim=") + qryEu.quoted(loginState.USUARIO));
         qryEu.add(QStringLiteral(" where codproblema=") + Query::raw(problem));
         qryEu.add(QStringLiteral(" and dtfim is null"));
         qryEu.execute();
@@ -117,15 +117,15 @@ void TfrmMenu::btnFinalizarClick()
         vehicleReady = qryEu.recordCount() == 0;
         if (!vehicleReady)
             return;
-        const QString pickupNote = Sessao.USUARIO + QStringLiteral(" - ") + shortDateText(QDate::currentDate())
+        const QString pickupNote = loginState.USUARIO + QStringLiteral(" - ") + shortDateText(QDate::currentDate())
             + QStringLiteral(" - ") + longTimeText(QTime::currentTime());
         qryEu.close();
         qryEu.clear();
         qryEu.add(QStringLiteral("update pedido set status='R'"));
         qryEu.add(QStringLiteral(",dtconclusaoos=") + QStringLiteral("current_date"));
         qryEu.add(QStringLiteral(",usuarioaguardaretirada=") + qryEu.quoted(pickupNote));
-        qryEu.add(QStringLiteral(",codusuarioaguadaretirarada=") + Query::raw(Sessao.CODUSUARIO));
-        qryEu.add(QStringLiteral(",codfuncfechaos=") + Query::raw(Sessao.CODUSUARIO));
+        qryEu.add(QStringLiteral(",codusuarioaguadaretirarada=") + Query::raw(loginState.CODUSUARIO));
+        qryEu.add(QStringLiteral(",codfuncfechaos=") + Query::raw(loginState.CODUSUARIO));
         qryEu.add(QStringLiteral("  where numped=") + Query::digits(order));
         qryEu.execute();
 

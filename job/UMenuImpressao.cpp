@@ -38,9 +38,8 @@ void TfrmMenu::GerarImpressaoOS(const QString &Problema)
             qryRotina.add(
                 QStringLiteral(" ,codprod=") + Query::digits(qryItensPedido.fieldByName(QStringLiteral("codprod"))));
             qryRotina.add(QStringLiteral(" ,impressao='O'"));
-            qryRotina.add(
-                QStringLiteral(" ,qtde=") + Query::decimal(qryItensPedido.fieldByName(QStringLiteral("qt"))));
-            qryRotina.add(QStringLiteral(" ,Box=") + qryRotina.quoted(RetiraAcentuacao(Sessao.NOME_BOX)));
+            qryRotina.add(QStringLiteral(" ,qtde=") + Query::decimal(qryItensPedido.fieldByName(QStringLiteral("qt"))));
+            qryRotina.add(QStringLiteral(" ,Box=") + qryRotina.quoted(RetiraAcentuacao(loginState.NOME_BOX)));
             qryRotina.add(QStringLiteral(" ,CodProblema=") + Query::raw(Problema));
             qryRotina.execute();
 

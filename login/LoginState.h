@@ -30,4 +30,4 @@ struct LoginState {
 };
 
 // The process-wide login state.
-inline LoginState Sessao;
+inline LoginState loginState;

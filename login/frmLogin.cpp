@@ -233,33 +233,33 @@ bool TLogin::logIn()
         return false;
     }
 
-    Sessao.USUARIO = ValorNome->text();
-    Sessao.CODUSUARIO = QueryLogin.fieldByName(QStringLiteral("codusur"));
-    Sessao.CODCAIXA = QueryLogin.fieldByName(QStringLiteral("codcaixa"));
-    Sessao.CODFUNC = QueryLogin.fieldByName(QStringLiteral("codfunc"));
-    Sessao.MOSTRAFINANC = QueryLogin.fieldByName(QStringLiteral("mensagensfinanc"));
-    Sessao.ALTERA = QueryLogin.fieldByName(QStringLiteral("AlteraCompra"));
-    Sessao.ALTERAJUROS = QueryLogin.fieldByName(QStringLiteral("AlteraJuros"));
-    Sessao.ESTORNAPEDIDO = QueryLogin.fieldByName(QStringLiteral("EstornaPedido"));
-    Sessao.ALTERACONTRATO = QueryLogin.fieldByName(QStringLiteral("AlteraContrato"));
-    Sessao.LIBERASEPARACAO = QueryLogin.fieldByName(QStringLiteral("liberaseparacao"));
-    Sessao.CancelaAbastecimento = QueryLogin.fieldByName(QStringLiteral("CancelaAbastecimento"));
-    Sessao.CancelaSangria = QueryLogin.fieldByName(QStringLiteral("CancelaSangria"));
-    Sessao.RecebeTitPeloCaixa = QueryLogin.fieldByName(QStringLiteral("RecebeTitPeloCaixa"));
-    Sessao.AlteraPedidoPosFaturamento = QueryLogin.fieldByName(QStringLiteral("AlteraPedidoPosFaturamento"));
-    Sessao.ImpCaixa = QueryLogin.fieldByName(QStringLiteral("ImpCaixa"));
-    Sessao.LiberaPreco = QueryLogin.fieldByName(QStringLiteral("LiberaPreco"));
+    loginState.USUARIO = ValorNome->text();
+    loginState.CODUSUARIO = QueryLogin.fieldByName(QStringLiteral("codusur"));
+    loginState.CODCAIXA = QueryLogin.fieldByName(QStringLiteral("codcaixa"));
+    loginState.CODFUNC = QueryLogin.fieldByName(QStringLiteral("codfunc"));
+    loginState.MOSTRAFINANC = QueryLogin.fieldByName(QStringLiteral("mensagensfinanc"));
+    loginState.ALTERA = QueryLogin.fieldByName(QStringLiteral("AlteraCompra"));
+    loginState.ALTERAJUROS = QueryLogin.fieldByName(QStringLiteral("AlteraJuros"));
+    loginState.ESTORNAPEDIDO = QueryLogin.fieldByName(QStringLiteral("EstornaPedido"));
+    loginState.ALTERACONTRATO = QueryLogin.fieldByName(QStringLiteral("AlteraContrato"));
+    loginState.LIBERASEPARACAO = QueryLogin.fieldByName(QStringLiteral("liberaseparacao"));
+    loginState.CancelaAbastecimento = QueryLogin.fieldByName(QStringLiteral("CancelaAbastecimento"));
+    loginState.CancelaSangria = QueryLogin.fieldByName(QStringLiteral("CancelaSangria"));
+    loginState.RecebeTitPeloCaixa = QueryLogin.fieldByName(QStringLiteral("RecebeTitPeloCaixa"));
+    loginState.AlteraPedidoPosFaturamento = QueryLogin.fieldByName(QStringLiteral("AlteraPedidoPosFaturamento"));
+    loginState.ImpCaixa = QueryLogin.fieldByName(QStringLiteral("ImpCaixa"));
+    loginState.LiberaPreco = QueryLogin.fieldByName(QStringLiteral("LiberaPreco"));
 
     qryEu.close();
     qryEu.clear();
     qryEu.add(QStringLiteral("select CodBox from cadfunc where codfunc=")
         + qryEu.quoted(QueryLogin.fieldByName(QStringLiteral("CodFunc"))));
     qryEu.open();
-    Sessao.CODBOX = qryEu.fieldByName(QStringLiteral("CodBox"));
-    Sessao.CODESPECIALIDADE = QStringLiteral("0");
-    if (Sessao.CODBOX.isEmpty())
-        Sessao.CODBOX = QStringLiteral("0");
-    if (Sessao.CODBOX != QLatin1String("0")) {
+    loginState.CODBOX = qryEu.fieldByName(QStringLiteral("CodBox"));
+    loginState.CODESPECIALIDADE = QStringLiteral("0");
+    if (loginState.CODBOX.isEmpty())
+        loginState.CODBOX = QStringLiteral("0");
+    if (loginState.CODBOX != QLatin1String("0")) {
         qryEu.close();
         qryEu.clear();
         qryEu.add(QStringLiteral("select ifnull(cadbox.codespecialidade,0) codespecialidade,cadbox.descricao,"
@@ -267,19 +267,19 @@ bool TLogin::logIn()
         qryEu.add(QStringLiteral(" from cadbox "));
         qryEu.add(
             QStringLiteral(" left join cadespecialidade on cadespecialidade.codespecialidade=cadbox.codespecialidade"));
-        qryEu.add(QStringLiteral(" where codbox=") + Query::raw(Sessao.CODBOX));
+        qryEu.add(QStringLiteral(" where codbox=") + Query::raw(loginState.CODBOX));
         qryEu.open();
-        Sessao.NOME_BOX = qryEu.fieldByName(QStringLiteral("descricao"));
-        Sessao.NOME_ESPECIALIDADE = qryEu.fieldByName(QStringLiteral("especialidade"));
-        Q_EMIT bayIdentified(Sessao.NOME_BOX, Sessao.NOME_ESPECIALIDADE);
-        Sessao.CODESPECIALIDADE = qryEu.fieldByName(QStringLiteral("codespecialidade"));
+        loginState.NOME_BOX = qryEu.fieldByName(QStringLiteral("descricao"));
+        loginState.NOME_ESPECIALIDADE = qryEu.fieldByName(QStringLiteral("especialidade"));
+        Q_EMIT bayIdentified(loginState.NOME_BOX, loginState.NOME_ESPECIALIDADE);
+        loginState.CODESPECIALIDADE = qryEu.fieldByName(QStringLiteral("codespecialidade"));
     }
-    if (Sessao.CODBOX == QLatin1String("0")) {
+    if (loginState.CODBOX == QLatin1String("0")) {
         refuse(QStringLiteral("Funcionário sem BOX informado no cadastro de Funcionário"),
             QStringLiteral("Login não autorizado"));
         return false;
     }
-    if (Sessao.CODESPECIALIDADE == QLatin1String("0")) {
+    if (loginState.CODESPECIALIDADE == QLatin1String("0")) {
         refuse(
             QStringLiteral("Cadastro de BOX sem informação de ESPECIALIDADE"), QStringLiteral("Login não autorizado"));
         return false;
@@ -291,7 +291,7 @@ bool TLogin::logIn()
     qryEu.clear();
     qryEu.add(QStringLiteral("select codempresa, ifnull(Apelido, fantasia) nome from cadempresa"));
     qryEu.open();
-    Sessao.CODFILIAL = qryEu.fieldByName(QStringLiteral("codempresa"));
+    loginState.CODFILIAL = qryEu.fieldByName(QStringLiteral("codempresa"));
 
     if (QueryLogin.recordCount() == 0) {
         refuse(QStringLiteral("Nome ou senha do usuário inválidos.\r\rSe você esqueceu sua senha, consulte \r"

@@ -132,8 +132,10 @@ void TfrmSolicitacao::createHeader()
 
     orderHeader(
         {
-            { QStringLiteral("PLACA"), { 38, 6 }, QStringLiteral("placa"), QStringLiteral("lblPlaca"), { 77, 6, 65, 0 } },
-            { QStringLiteral("O.S."), { 53, 26 }, QStringLiteral("numped"), QStringLiteral("lblOS"), { 80, 25, 65, 0 } },
+            { QStringLiteral("PLACA"), { 38, 6 }, QStringLiteral("placa"), QStringLiteral("lblPlaca"),
+                { 77, 6, 65, 0 } },
+            { QStringLiteral("O.S."), { 53, 26 }, QStringLiteral("numped"), QStringLiteral("lblOS"),
+                { 80, 25, 65, 0 } },
             { QStringLiteral("CLIENTE"), { 30, 47 }, QStringLiteral("cliente"), QStringLiteral("lblCliente"),
                 { 77, 47, 257, 0 } },
             { QStringLiteral("MODELO"), { 160, 6 }, QStringLiteral("modelo"), QStringLiteral("lblModelo"),
@@ -309,8 +311,8 @@ void TfrmSolicitacao::btnInserirClick()
         qryEu.add(QStringLiteral("INSERT INTO solicitacaoitens set"));
         qryEu.add(QStringLiteral("dtsolicitacao=current_date"));
         qryEu.add(QStringLiteral(", hrsolicitacao=current_time"));
-        qryEu.add(QStringLiteral(", codusur=") + Query::raw(Sessao.CODUSUARIO));
-        qryEu.add(QStringLiteral(", usuario=") + qryEu.quoted(Sessao.USUARIO));
+        qryEu.add(QStringLiteral(", codusur=") + Query::raw(loginState.CODUSUARIO));
+        qryEu.add(QStringLiteral(", usuario=") + qryEu.quoted(loginState.USUARIO));
         qryEu.add(QStringLiteral(", codprod=") + Query::digits(edtCodProd->text()));
         qryEu.add(QStringLiteral(", qt=") + Query::digits(QString::number(*quantity)));
         qryEu.add(QStringLiteral(", ptabela=") + Query::decimal(qryProcuraItens.fieldByName(QStringLiteral("punit"))));
@@ -318,7 +320,7 @@ void TfrmSolicitacao::btnInserirClick()
         qryEu.add(QStringLiteral(", numped=") + Query::digits(context.order.fieldByName(QStringLiteral("numped"))));
         qryEu.add(
             QStringLiteral(", codproblema=") + Query::raw(context.problem.fieldByName(QStringLiteral("codproblema"))));
-        qryEu.add(QStringLiteral(", codbox=") + Query::raw(Sessao.CODBOX));
+        qryEu.add(QStringLiteral(", codbox=") + Query::raw(loginState.CODBOX));
         qryEu.execute();
     });
 

@@ -77,7 +77,7 @@ int main(int argc, char *argv[])
 
     login->BitBtn1->click();
     Login = nullptr;
-    if (messageShown || Sessao.CODUSUARIO.isEmpty() || login->isVisible()) {
+    if (messageShown || loginState.CODUSUARIO.isEmpty() || login->isVisible()) {
         QTextStream(stderr) << "the login as " << name << " did not go through\n";
         return 1;
     }

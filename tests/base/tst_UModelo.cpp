@@ -134,11 +134,11 @@ private Q_SLOTS:
         fixture = std::make_unique<TestContext>();
     }
 
-    void init() { Sessao = LoginState {}; }
+    void init() { loginState = LoginState {}; }
 
     void creation()
     {
-        Sessao.USUARIO = QStringLiteral("MECANICO");
+        loginState.USUARIO = QStringLiteral("MECANICO");
         ScriptedMessages messages;
         const std::unique_ptr<SampleWindow> window(new SampleWindow(fixture->context(), true));
         window->layout()->activate();
@@ -204,7 +204,7 @@ private Q_SLOTS:
     // The from-name carries the company's name when its data set is open.
     void mailFromNameWithCompany()
     {
-        Sessao.USUARIO = QStringLiteral("ELETRICISTA");
+        loginState.USUARIO = QStringLiteral("ELETRICISTA");
         db->exec(QStringLiteral("insert into cadempresa (codempresa, fantasia) values (1, 'AUTO CENTER SÃO JORGE')"));
         TestContext::open(fixture->company, QStringLiteral("select * from cadempresa"));
         const std::unique_ptr<SampleWindow> window(new SampleWindow(fixture->context(), false));

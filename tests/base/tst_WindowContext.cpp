@@ -50,10 +50,10 @@ private Q_SLOTS:
             " (72, 7002, 'ÓLEO');\n"
             "insert into pedidoitens (coditem, numped, codprod, codproblema, codfunc, qt) values"
             " (1, 7001, 5, 71, 1, 1), (2, 7002, 6, 72, 1, 1);"));
-        Sessao = LoginState {};
-        Sessao.USUARIO = QStringLiteral("MECANICO");
-        Sessao.CODUSUARIO = QStringLiteral("7");
-        Sessao.CODBOX = QStringLiteral("3");
+        loginState = LoginState {};
+        loginState.USUARIO = QStringLiteral("MECANICO");
+        loginState.CODUSUARIO = QStringLiteral("7");
+        loginState.CODBOX = QStringLiteral("3");
 
         fixture = std::make_unique<TestContext>();
         TestContext::open(fixture->order,

@@ -73,10 +73,10 @@ private Q_SLOTS:
         db->execScript(QStringLiteral("delete from pedido; delete from problemaitens; delete from pedidoitens;\n"
                                       "delete from cadcliente;\n"
                                       "insert into cadcliente (codcli, cliente) values (1, 'CLIENTE UM');"));
-        Sessao = LoginState {};
+        loginState = LoginState {};
         Application::resetTerminated();
         board = std::make_unique<TfrmPincipal>();
-        Sessao.CODUSUARIO = QStringLiteral("1");
+        loginState.CODUSUARIO = QStringLiteral("1");
     }
 
     void cleanup() { board.reset(); }
@@ -185,7 +185,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, CODUSUARIO);
         db->execScript(order(10) + openProblem(10));
-        Sessao.CODUSUARIO = CODUSUARIO;
+        loginState.CODUSUARIO = CODUSUARIO;
         board->tmBuscaServicos.start();
         board->Edit1Change();
         QVERIFY(!board->tmBuscaServicos.isActive());

@@ -58,10 +58,10 @@ insert into problemaitens (codproblema, numped, descricao, dtinicio, dtfim) valu
   (1, 100, 'Freio chiando', null, null), (2, 100, 'Troca de óleo', null, null),
   (3, 100, 'Pneu furado', curdate(), curdate()), (4, 200, 'Farol queimado', null, null);
 )sql"));
-        Sessao = LoginState {};
+        loginState = LoginState {};
         Application::resetTerminated();
         board = std::make_unique<TfrmPincipal>();
-        Sessao.CODUSUARIO = QStringLiteral("1");
+        loginState.CODUSUARIO = QStringLiteral("1");
         board->Edit1Change();
     }
 
@@ -141,7 +141,7 @@ insert into problemaitens (codproblema, numped, descricao, dtinicio, dtfim) valu
     void doubleClickWithoutProblemsWarns()
     {
         ScriptedMessages messages;
-        Sessao.CODUSUARIO.clear();
+        loginState.CODUSUARIO.clear();
         board = std::make_unique<TfrmPincipal>(); // nobody logged in: nothing listed
         board->DBCtrlGrid2DblClick();
         QCOMPARE(messages.texts(), QStringList { QStringLiteral("Não registros de defeitos") });

@@ -73,13 +73,13 @@ inline void addItem(TestDatabase &db, int coditem, int numped, int codproblema, 
 
 inline void logIn(const QString &usuario = QStringLiteral("MECANICO"))
 {
-    Sessao = LoginState {};
-    Sessao.USUARIO = usuario;
-    Sessao.CODUSUARIO = QStringLiteral("7");
-    Sessao.CODBOX = QStringLiteral("1");
-    Sessao.NOME_BOX = QStringLiteral("BOX 01 - MECÂNICA");
-    Sessao.CODESPECIALIDADE = QStringLiteral("1");
-    Sessao.NOME_ESPECIALIDADE = QStringLiteral("MECÂNICA");
+    loginState = LoginState {};
+    loginState.USUARIO = usuario;
+    loginState.CODUSUARIO = QStringLiteral("7");
+    loginState.CODBOX = QStringLiteral("1");
+    loginState.NOME_BOX = QStringLiteral("BOX 01 - MECÂNICA");
+    loginState.CODESPECIALIDADE = QStringLiteral("1");
+    loginState.NOME_ESPECIALIDADE = QStringLiteral("MECÂNICA");
 }
 
 // Refreshes the board and puts its cursors on the order and the problem, as

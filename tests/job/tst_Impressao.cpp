@@ -84,7 +84,7 @@ private Q_SLOTS:
     // rows go, other problems' stay; the item list ends on its last row.
     void rowContents()
     {
-        Sessao.NOME_BOX = QStringLiteral("BOX 05 - ELÉTRICA D'ÁGUA");
+        loginState.NOME_BOX = QStringLiteral("BOX 05 - ELÉTRICA D'ÁGUA");
         addOrder(*db, 7002);
         addProblem(*db, 72, 7002);
         addProblem(*db, 73, 7002);

@@ -88,7 +88,7 @@ insert into problemaitens (numped, descricao) values (501, 'Freio');
 
     void init()
     {
-        Sessao = LoginState {};
+        loginState = LoginState {};
         Application::resetTerminated();
         board = std::make_unique<TfrmPincipal>();
     }
@@ -168,10 +168,10 @@ insert into problemaitens (numped, descricao) values (501, 'Freio');
         ScriptedMessages messages;
         const Attempt seen = attempt(name, password);
 
-        QCOMPARE(Sessao.CODUSUARIO, CODUSUARIO);
-        QCOMPARE(Sessao.CODBOX, CODBOX);
-        QCOMPARE(Sessao.CODESPECIALIDADE, CODESPECIALIDADE);
-        QCOMPARE(Sessao.NOME_BOX, NOME_BOX);
+        QCOMPARE(loginState.CODUSUARIO, CODUSUARIO);
+        QCOMPARE(loginState.CODBOX, CODBOX);
+        QCOMPARE(loginState.CODESPECIALIDADE, CODESPECIALIDADE);
+        QCOMPARE(loginState.NOME_BOX, NOME_BOX);
         QVERIFY(!Application::terminated());
         if (!message.isEmpty()) {
             QCOMPARE(messages.texts(), QStringList { message });
@@ -182,7 +182,7 @@ insert into problemaitens (numped, descricao) values (501, 'Freio');
             QCOMPARE(seen.passwordAfter, QString());
             QCOMPARE(seen.focusAfter, QStringLiteral("ValorNome"));
             // A refusal at the user lookup writes nothing; later ones leave the user's values.
-            QCOMPARE(Sessao.USUARIO, CODUSUARIO.isEmpty() ? QString() : name.toUpper());
+            QCOMPARE(loginState.USUARIO, CODUSUARIO.isEmpty() ? QString() : name.toUpper());
             QCOMPARE(board->btnLogoff->text(), QStringLiteral("LOGOFF"));
             QCOMPARE(board->tmBuscaServicos.isActive(), false);
             return;
@@ -190,10 +190,10 @@ insert into problemaitens (numped, descricao) values (501, 'Freio');
         QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join(QLatin1Char('|'))));
         QVERIFY(!seen.stayedOpen);
         QCOMPARE(seen.result, int(QDialog::Accepted));
-        QCOMPARE(Sessao.USUARIO, name.toUpper());
-        QCOMPARE(Sessao.CODFILIAL, QStringLiteral("3"));
-        QCOMPARE(Sessao.MOSTRAFINANC, QStringLiteral("S"));
-        QCOMPARE(Sessao.LiberaPreco, QStringLiteral("N"));
+        QCOMPARE(loginState.USUARIO, name.toUpper());
+        QCOMPARE(loginState.CODFILIAL, QStringLiteral("3"));
+        QCOMPARE(loginState.MOSTRAFINANC, QStringLiteral("S"));
+        QCOMPARE(loginState.LiberaPreco, QStringLiteral("N"));
         QCOMPARE(board->lblBox->text(), NOME_BOX);
         QCOMPARE(board->btnLogoff->text(), QStringLiteral("Logoff de: ") + name.toUpper());
         QCOMPARE(board->btnLogoff->toolTip(), board->btnLogoff->text());
@@ -209,7 +209,7 @@ insert into problemaitens (numped, descricao) values (501, 'Freio');
         attempt(QStringLiteral("semespec"), QStringLiteral("789"));
         QCOMPARE(board->lblBox->text(), QStringLiteral("BOX LAVAGEM"));
         QCOMPARE(board->lblEspecialidade->text(), QString());
-        QCOMPARE(Sessao.NOME_BOX, QStringLiteral("BOX LAVAGEM"));
+        QCOMPARE(loginState.NOME_BOX, QStringLiteral("BOX LAVAGEM"));
     }
 
     void statusNEndsTheProgram()
@@ -225,7 +225,7 @@ insert into problemaitens (numped, descricao) values (501, 'Freio');
         QCOMPARE(seen.result, int(QDialog::Rejected));
         // The refresh of step 12 had run already.
         QCOMPARE(board->Label17->text(), QStringLiteral("QUANTIDADE 01"));
-        QCOMPARE(Sessao.CODUSUARIO, QStringLiteral("16"));
+        QCOMPARE(loginState.CODUSUARIO, QStringLiteral("16"));
     }
 
     void databaseErrorIsARefusal()
@@ -313,7 +313,7 @@ insert into problemaitens (numped, descricao) values (501, 'Freio');
         QCOMPARE(messagesAfterClick, QStringList { QStringLiteral("Senha ou login errado.") });
         QVERIFY(Application::terminated());
         QCOMPARE(messages.texts().size(), 1);
-        QCOMPARE(Sessao.USUARIO, QString());
+        QCOMPARE(loginState.USUARIO, QString());
     }
 
     // The statements reach the server as written, the typed values as quoted

@@ -199,8 +199,8 @@ private Q_SLOTS:
         query.close();
         query.close(); // closed already
         using Change = DataSource::Change;
-        QCOMPARE(changes,
-            (QList<Change> { Change::Opened, Change::Moved, Change::Closed, Change::Opened, Change::Closed }));
+        QCOMPARE(
+            changes, (QList<Change> { Change::Opened, Change::Moved, Change::Closed, Change::Opened, Change::Closed }));
     }
 
     void valuesIntoStatements_data()

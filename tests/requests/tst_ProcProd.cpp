@@ -90,9 +90,9 @@ private Q_SLOTS:
             " (8, 'ALINHAMENTO', 'SRV-ALIN', NULL, NULL, 0, 'N', 'N'),"
             " (9, 'LÂMPADA H4', 'H4', 'PHILIPS 12342', '7891234500066', 20, 'S', 'N');\n"));
 
-        Sessao.CODUSUARIO = QStringLiteral("1");
-        Sessao.USUARIO = QStringLiteral("MECANICO");
-        Sessao.CODBOX = QStringLiteral("1");
+        loginState.CODUSUARIO = QStringLiteral("1");
+        loginState.USUARIO = QStringLiteral("MECANICO");
+        loginState.CODBOX = QStringLiteral("1");
         ScriptedMessages messages;
         board = std::make_unique<TfrmPincipal>();
         board->Edit1Change();

@@ -117,9 +117,9 @@ private Q_SLOTS:
             "32.5),"
             " (123, 'PASTILHA DE FREIO', 'JG', 2.5, 1234.56);\n"));
 
-        Sessao.CODUSUARIO = QStringLiteral("7");
-        Sessao.USUARIO = QStringLiteral("D'ÁVILA");
-        Sessao.CODBOX = QStringLiteral("3");
+        loginState.CODUSUARIO = QStringLiteral("7");
+        loginState.USUARIO = QStringLiteral("D'ÁVILA");
+        loginState.CODBOX = QStringLiteral("3");
         ScriptedMessages messages;
         board = std::make_unique<TfrmPincipal>();
         board->Edit1Change();

@@ -84,7 +84,7 @@ private Q_SLOTS:
 
     void init()
     {
-        Sessao = LoginState {};
+        loginState = LoginState {};
         Application::resetTerminated();
         TestDatabase::writeSysTxt(QStringLiteral("127.0.0.1"));
     }
