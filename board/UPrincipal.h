@@ -27,8 +27,8 @@ struct GridColumn;
 // and problem of the job and request windows, which it hands them in their
 // context. Closing it ends the program.
 //
-// It is frmPincipal from the start of its construction to its destruction, so
-// that its creation step and every window created afterwards reach it there.
+// It is frmPincipal, the process-wide reference to the board, from the start
+// of its construction to its destruction.
 // A main window, so that assistive technology sees the program's frame.
 class TfrmPincipal : public QMainWindow
 {
