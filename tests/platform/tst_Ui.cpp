@@ -10,6 +10,7 @@
 #include "ui/DBLabel.h"
 #include "ui/DrawnPicture.h"
 #include "ui/FocusChain.h"
+#include "ui/Handler.h"
 #include "ui/HintPauseStyle.h"
 #include "ui/KeyPreview.h"
 #include "ui/Memo.h"
@@ -66,19 +67,26 @@ class UiTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void errorEscapingAHandlerReachesTheDefaultDialog()
+    // A handler connected through the guard shows its error in the default
+    // dialog at its own boundary: nothing is thrown through Qt's event
+    // delivery, and the event loop goes on.
+    void errorInAGuardedHandlerReachesTheDefaultDialog()
     {
+        struct Window : QObject {
+            int clicks = 0;
+            void gravarClick()
+            {
+                ++clicks;
+                throw DatabaseError(QStringLiteral("Table 'x' doesn't exist"));
+            }
+        } window;
         ScriptedMessages messages;
         QPushButton button(QStringLiteral("Gravar"));
-        int clicks = 0;
-        connect(&button, &QPushButton::clicked, this, [&] {
-            ++clicks;
-            throw DatabaseError(QStringLiteral("Table 'x' doesn't exist"));
-        });
+        connect(&button, &QPushButton::clicked, &window, handler(&window, &Window::gravarClick));
         button.show();
         QTest::mouseClick(&button, Qt::LeftButton);
         QTest::mouseClick(&button, Qt::LeftButton);
-        QCOMPARE(clicks, 2); // the event loop goes on after an error
+        QCOMPARE(window.clicks, 2);
         QCOMPARE(messages.messages().size(), 2);
         const Messages::Message &shown = messages.messages().first();
         QCOMPARE(shown.kind, Messages::Kind::Error);
