@@ -3,6 +3,7 @@
 #include "base/HintSettings.h"
 #include "login/LoginState.h"
 #include "shell/TextHelpers.h"
+#include "ui/Caption.h"
 #include "ui/DBLabel.h"
 #include "ui/FocusChain.h"
 #include "ui/Fonts.h"
@@ -224,15 +225,7 @@ void TfrmModelo::keyPressEvent(QKeyEvent *event)
 
 QLabel *TfrmModelo::caption(const QString &text, int x, int y, QWidget *parent, bool bold)
 {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(tahoma(8, bold));
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, Qt::black);
-    label->setPalette(colours);
-    label->move(x, y);
-    label->resize(label->sizeHint());
-    return label;
+    return new Caption(text, { x, y }, tahoma(8, bold), parent);
 }
 
 DBLabel *TfrmModelo::valuePlace(DataSource &source, const QString &field, const QString &name, QRect place,

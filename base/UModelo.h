@@ -78,11 +78,11 @@ public:
     // Gives a button the picture of an index in both lists (normal, hover).
     void setImageIndex(GlowButton *button, int index) const;
 
-    // The derived windows' header conventions: captions in bold black Tahoma
-    // 8 pt, values of a data source in navy Tahoma 8 pt, each a label placed
-    // in pixels (a value is cut at its place's width; the height follows the
-    // font). A caption that names a control takes it as its buddy, which gives
-    // the control its accessible name.
+    // The derived windows' header conventions: captions in bold Tahoma 8 pt
+    // in the text colour, values of a data source in navy Tahoma 8 pt, each a
+    // label placed in pixels (a value is cut at its place's width; the height
+    // follows the font). A caption that names a control takes it as its
+    // buddy, which gives the control its accessible name.
     static QLabel *caption(const QString &text, int x, int y, QWidget *parent, bool bold = true);
     static DBLabel *valuePlace(DataSource &source, const QString &field, const QString &name, QRect place,
         QWidget *parent, Qt::Alignment alignment = Qt::AlignLeft, bool bold = false);

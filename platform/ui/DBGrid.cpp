@@ -11,44 +11,44 @@
 namespace
 {
 
-// The record indicator: the row header, one fixed height per row, "▶" on the
-// current row. Every section is as wide as one that shows the mark, so the
-// header knows its width without asking the model about every row (a plain
-// header measures up to two hundred sections again after each reset and each
-// move of the mark).
-class RecordIndicator : public QHeaderView
+// A grid's header: all its sections measure across as one that shows
+// `sample` would, and each runs along at its own size. The header then knows
+// its size without laying out every title and row header again after each
+// reset and each move of the record indicator (a plain header measures up to
+// two hundred sections each time).
+class GridHeader : public QHeaderView
 {
 public:
-    explicit RecordIndicator(QWidget *parent)
-        : QHeaderView(Qt::Vertical, parent)
+    GridHeader(Qt::Orientation orientation, QString sample, QWidget *parent)
+        : QHeaderView(orientation, parent)
+        , sample_(std::move(sample))
     {
-        setSectionResizeMode(QHeaderView::Fixed);
-        setDefaultAlignment(Qt::AlignCenter);
-        setTextElideMode(Qt::ElideNone);
-        setHighlightSections(false);
     }
 
 protected:
-    QSize sectionSizeFromContents(int) const override
+    QSize sectionSizeFromContents(int logicalIndex) const override
     {
-        if (!markSize_.isValid()) {
+        if (!sampleSize_.isValid()) {
             QStyleOptionHeader face;
             initStyleOption(&face);
-            face.text = QStringLiteral("\u25B6");
-            markSize_ = style()->sizeFromContents(QStyle::CT_HeaderSection, &face, QSize(), this);
+            face.text = sample_;
+            sampleSize_ = style()->sizeFromContents(QStyle::CT_HeaderSection, &face, QSize(), this);
         }
-        return { markSize_.width(), defaultSectionSize() };
+        if (orientation() == Qt::Vertical)
+            return { sampleSize_.width(), defaultSectionSize() };
+        return { sectionSize(logicalIndex), sampleSize_.height() };
     }
 
     void changeEvent(QEvent *event) override
     {
         if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
-            markSize_ = QSize();
+            sampleSize_ = QSize();
         QHeaderView::changeEvent(event);
     }
 
 private:
-    mutable QSize markSize_;
+    QString sample_;
+    mutable QSize sampleSize_;
 };
 
 } // namespace
@@ -61,7 +61,18 @@ DBGrid::DBGrid(DataSource &source, QList<GridColumn> columns, const QString &nam
     setObjectName(name);
     // Screen readers call the grid by its name unless its window names it.
     setAccessibleName(name);
-    setVerticalHeader(new RecordIndicator(this));
+    // Column titles; the record indicator is the row header, "▶" on the
+    // current row, one fixed height per row.
+    auto *titles = new GridHeader(Qt::Horizontal, QStringLiteral("M"), this);
+    titles->setHighlightSections(false);
+    setHorizontalHeader(titles);
+    auto *indicator = new GridHeader(Qt::Vertical, QStringLiteral("\u25B6"), this);
+    indicator->setSectionsClickable(true);
+    indicator->setHighlightSections(false);
+    indicator->setSectionResizeMode(QHeaderView::Fixed);
+    indicator->setDefaultAlignment(Qt::AlignCenter);
+    indicator->setTextElideMode(Qt::ElideNone);
+    setVerticalHeader(indicator);
     setModel(model_);
     setItemDelegate(cellDelegate());
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -71,8 +82,6 @@ DBGrid::DBGrid(DataSource &source, QList<GridColumn> columns, const QString &nam
     setWordWrap(false);
     // The delegate draws the lines between columns; there are none between rows.
     setShowGrid(false);
-    horizontalHeader()->setSectionsClickable(false);
-    horizontalHeader()->setHighlightSections(false);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
 
     // The current row stays marked when the grid loses the focus.
