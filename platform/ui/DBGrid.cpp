@@ -11,11 +11,10 @@
 namespace
 {
 
-// A grid's header: all its sections measure across as one that shows
-// `sample` would, and each runs along at its own size. The header then knows
-// its size without laying out every title and row header again after each
-// reset and each move of the record indicator (a plain header measures up to
-// two hundred sections each time).
+// A grid's header, as large across as one section that shows `sample`: the
+// title row as high as a title, the record indicator as wide as its mark. A
+// plain header measures up to two hundred sections to know its size, again
+// after each reset and each move of the indicator.
 class GridHeader : public QHeaderView
 {
 public:
@@ -25,8 +24,7 @@ public:
     {
     }
 
-protected:
-    QSize sectionSizeFromContents(int logicalIndex) const override
+    QSize sizeHint() const override
     {
         if (!sampleSize_.isValid()) {
             QStyleOptionHeader face;
@@ -34,11 +32,10 @@ protected:
             face.text = sample_;
             sampleSize_ = style()->sizeFromContents(QStyle::CT_HeaderSection, &face, QSize(), this);
         }
-        if (orientation() == Qt::Vertical)
-            return { sampleSize_.width(), defaultSectionSize() };
-        return { sectionSize(logicalIndex), sampleSize_.height() };
+        return sampleSize_;
     }
 
+protected:
     void changeEvent(QEvent *event) override
     {
         if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
