@@ -12,7 +12,6 @@ DBLabel::DBLabel(DataSource &source, const QString &field, const QString &name, 
     // A value is shown as it is, whatever markup it may hold.
     setTextFormat(Qt::PlainText);
     connect(&source, &DataSource::dataChange, this, &DBLabel::reload);
-    connect(&source.dataSet(), &Query::closed, this, &DBLabel::reload);
     reload();
 }
 

@@ -66,7 +66,6 @@ DBMemo::DBMemo(DataSource &source, const QString &field, const QString &name, QW
     , field_(field)
 {
     connect(&source, &DataSource::dataChange, this, &DBMemo::reload);
-    connect(&source.dataSet(), &Query::closed, this, &DBMemo::reload);
     reload();
 }
 

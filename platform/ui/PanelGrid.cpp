@@ -43,9 +43,12 @@ PanelGrid::PanelGrid(
     column_->addStretch(1);
     setWidget(content);
 
-    connect(&source, &DataSource::dataChange, this, &PanelGrid::rebuild);
-    connect(&source.dataSet(), &Query::closed, this, &PanelGrid::rebuild);
-    connect(&source.dataSet(), &Query::scrolled, this, &PanelGrid::showCurrent);
+    connect(&source, &DataSource::dataChange, this, [this](DataSource::Change change) {
+        if (change == DataSource::Change::Moved)
+            showCurrent();
+        else
+            rebuild();
+    });
     rebuild();
 }
 
