@@ -148,6 +148,18 @@ void DBGrid::followCursor()
     following_ = false;
 }
 
+// Tab stops at the last cell and Shift+Tab at the first, rather than going
+// round to the other end of the result, which would move the cursor there.
+QModelIndex DBGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex current = currentIndex();
+    const bool atLast = current.row() == model_->rowCount() - 1 && current.column() == model_->columnCount() - 1;
+    const bool atFirst = current.row() == 0 && current.column() == 0;
+    if ((cursorAction == MoveNext && atLast) || (cursorAction == MovePrevious && atFirst))
+        return current;
+    return QTableView::moveCursor(cursorAction, modifiers);
+}
+
 void DBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     QTableView::currentChanged(current, previous);

@@ -25,7 +25,8 @@ struct CellStyle {
 // header, lines between columns, whole-row selection that stays visible
 // without focus, rows of one height. Its current row is the query's cursor:
 // moving one moves the other, and so does selecting a row (as assistive
-// technology does). Tab moves between columns inside the grid.
+// technology does). Tab moves between columns inside the grid, on to the
+// next row after the last column, and stops at the last cell.
 //
 // The cells are drawn by the delegate that every grid shares, each with the
 // style cellStyle() gives it. A new result (or none) starts in the designed
@@ -55,6 +56,7 @@ Q_SIGNALS:
     void dblClick();
 
 protected:
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;

@@ -232,8 +232,8 @@ private Q_SLOTS:
     }
 
     // Long results scroll to keep the current row in sight; a title's right
-    // edge drags to resize its column; Tab stays in the grid; a click picks
-    // the row under the pointer.
+    // edge drags to resize its column; Tab stays in the grid and stops at its
+    // last cell; a click picks the row under the pointer.
     void gridScrollsResizesAndTakesClicks()
     {
         BoundQuery bound({ "create table linhas (id int, nome varchar(10))",
@@ -264,6 +264,8 @@ private Q_SLOTS:
         QVERIFY(!cellRect(0, 0).isEmpty());
         QVERIFY(cellRect(150, 0).isEmpty());
         QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(query.recNo(), 200);
+        QTest::keyClick(grid, Qt::Key_Tab); // the last cell: Tab goes no further
         QCOMPARE(query.recNo(), 200);
         QVERIFY(!cellRect(199, 0).isEmpty());
         QVERIFY(cellRect(0, 0).isEmpty());
