@@ -60,12 +60,9 @@ DBGrid::DBGrid(DataSource &source, QList<GridColumn> columns, const QString &nam
     setAccessibleName(name);
     // Column titles; the record indicator is the row header, "▶" on the
     // current row, one fixed height per row.
-    auto *titles = new GridHeader(Qt::Horizontal, QStringLiteral("M"), this);
-    titles->setHighlightSections(false);
-    setHorizontalHeader(titles);
+    setHorizontalHeader(new GridHeader(Qt::Horizontal, QStringLiteral("M"), this));
     auto *indicator = new GridHeader(Qt::Vertical, QStringLiteral("\u25B6"), this);
     indicator->setSectionsClickable(true);
-    indicator->setHighlightSections(false);
     indicator->setSectionResizeMode(QHeaderView::Fixed);
     indicator->setDefaultAlignment(Qt::AlignCenter);
     indicator->setTextElideMode(Qt::ElideNone);
@@ -79,7 +76,7 @@ DBGrid::DBGrid(DataSource &source, QList<GridColumn> columns, const QString &nam
     setWordWrap(false);
     // The delegate draws the lines between columns; there are none between rows.
     setShowGrid(false);
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    indicator->setDefaultSectionSize(fontMetrics().height() + 4);
 
     // The current row stays marked when the grid loses the focus.
     QPalette colours = palette();
