@@ -16,6 +16,13 @@ MECAVANT_PACKAGES=(
   fonts-dejavu-core fonts-liberation2
 )
 
+# What making and checking the Debian package needs beyond those (scripts/package
+# and its test): dpkg-shlibdeps, the file utility with which CPack finds the
+# programs among the files, lintian, desktop-file-validate, and adduser, which
+# the package's postinst runs.
+# shellcheck disable=SC2034 # used by the scripts that source this file
+MECAVANT_PACKAGING_PACKAGES=(dpkg-dev file lintian desktop-file-utils adduser)
+
 # The server binary lives in /usr/sbin, which is not on every user's PATH.
 MARIADBD=$(command -v mariadbd || echo /usr/sbin/mariadbd)
 
@@ -35,15 +42,17 @@ as_root() {
   fi
 }
 
-# Installs whichever of the project's packages are missing; touches apt only
+# ensure_packages [PACKAGE...]: installs whichever of the packages named (the
+# project's, MECAVANT_PACKAGES, when none is) are missing; touches apt only
 # when something is missing.
 ensure_packages() {
-  local missing=() p
+  local missing=() p wanted=("$@")
+  ((${#wanted[@]} > 0)) || wanted=("${MECAVANT_PACKAGES[@]}")
   if ! command -v dpkg-query >/dev/null; then
-    say "not a Debian system: make sure these are installed: ${MECAVANT_PACKAGES[*]}"
+    say "not a Debian system: make sure these are installed: ${wanted[*]}"
     return 0
   fi
-  for p in "${MECAVANT_PACKAGES[@]}"; do
+  for p in "${wanted[@]}"; do
     # shellcheck disable=SC2016 # ${Status} is dpkg-query's field, not ours
     [[ $(dpkg-query -W -f='${Status}' "$p" 2>/dev/null) == "install ok installed" ]] || missing+=("$p")
   done
@@ -63,6 +72,26 @@ build_project() {
     printf '%s\n' "${options[@]}" >"$stamp"
   fi
   cmake --build "$BUILD_DIR" -j"$(nproc)"
+}
+
+# make_package OUTPUT_DIR: makes the Debian package of the program built in
+# BUILD_DIR (CPack, packaging/CMakeLists.txt) in OUTPUT_DIR and prints its path.
+make_package() {
+  local out=$1 debs
+  mkdir -p "$out"
+  rm -f "$out"/mecavant_*.deb
+  if ! cpack --config "$BUILD_DIR/CPackConfig.cmake" -B "$out" >"$out/cpack.log" 2>&1; then
+    cat "$out/cpack.log" >&2
+    die "cpack could not make the package (log: $out/cpack.log)"
+  fi
+  debs=("$out"/mecavant_*.deb)
+  [[ -f ${debs[0]} ]] || die "cpack made no mecavant_*.deb in $out (log: $out/cpack.log)"
+  echo "${debs[0]}"
+}
+
+# lint_package DEB: lintian's findings on the package; fails on an error.
+lint_package() {
+  lintian --fail-on error --tag-display-limit 0 "$1"
 }
 
 # Hex only, so it can go between quotes in SQL and in any configuration file.
