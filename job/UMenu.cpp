@@ -189,7 +189,16 @@ void TfrmMenu::FormCreate()
 
     // The item list holds its statement before anything is sent: should the
     // bay stamp fail, a start still reads the list it needs.
-    runTransaction(context.connection, [this] {
+    const auto stampWritten = [this] {
+        qryEu.close();
+        qryEu.clear();
+        qryEu.add(QStringLiteral("select coditem from pedidoitens where codproblema=") + Query::digits(problemCode()));
+        qryEu.add(
+            QStringLiteral(" and (codbox is null or codbox<>") + Query::digits(loginState.CODBOX) + QLatin1Char(')'));
+        qryEu.open();
+        return qryEu.recordCount() == 0;
+    };
+    runTransaction(context.connection, stampWritten, [this] {
         qryEu.close();
         qryEu.clear();
         qryEu.add(QStringLiteral("update pedidoitens set codbox=") + Query::digits(loginState.CODBOX));

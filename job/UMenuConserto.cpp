@@ -43,7 +43,20 @@ void TfrmMenu::btnIniciarClick()
         qryItensPedido.moveTo(itemRow);
     });
     bool started = false;
-    runTransaction(context.connection, [&] {
+    // A start whose answer was lost stands when the problem carries this
+    // user's and this bay's start.
+    const auto startWritten = [&] {
+        if (!started)
+            return true;
+        qryEu.close();
+        qryEu.clear();
+        qryEu.add(QStringLiteral("select codproblema from problemaitens where codproblema=") + Query::raw(problem));
+        qryEu.add(QStringLiteral(" and dtinicio is not null and codusur=") + Query::raw(loginState.CODUSUARIO));
+        qryEu.add(QStringLiteral(" and codbox=") + Query::raw(loginState.CODBOX));
+        qryEu.open();
+        return qryEu.recordCount() > 0;
+    };
+    runTransaction(context.connection, startWritten, [&] {
         qryEu.close();
         qryEu.clear();
         qryEu.add(QStringLiteral("update problemaitens set "));
@@ -86,12 +99,24 @@ void TfrmMenu::btnFinalizarClick()
     const QString order = orderNumber();
     bool finished = false;
     bool vehicleReady = false;
+    // A finish whose answer was lost stands when the problem carries this
+    // user's finish; the order's closing belonged to the same unit.
+    const auto finishWritten = [&] {
+        if (!finished)
+            return true;
+        qryEu.close();
+        qryEu.clear();
+        qryEu.add(QStringLiteral("select codproblema from problemaitens where codproblema=") + Query::raw(problem));
+        qryEu.add(QStringLiteral(" and dtfim is not null and codusurFim=") + Query::raw(loginState.CODUSUARIO));
+        qryEu.open();
+        return qryEu.recordCount() > 0;
+    };
     // The finish, the count of the order's open problems and the order's
     // closing are one unit, committed before any message is shown. The count
     // waits for other terminals' uncommitted finishes of the same order, so
     // the last of two crossing finishes always closes it. The finish takes
     // effect only on a problem that is still open.
-    runTransaction(context.connection, WriteTransaction::Isolation::Serializable, [&] {
+    runTransaction(context.connection, WriteTransaction::Isolation::Serializable, finishWritten, [&] {
         vehicleReady = false;
         qryEu.close();
         qryEu.clear();

@@ -305,7 +305,22 @@ void TfrmSolicitacao::btnInserirClick()
         return;
     }
 
-    runTransaction(context.connection, [&] {
+    const QString problem = context.problem.fieldByName(QStringLiteral("codproblema"));
+    qint64 request = 0;
+    // The key the server gave this insert, on a row of this user, bay and
+    // problem: no other insert has both.
+    const auto requestWritten = [&] {
+        qryEu.close();
+        qryEu.clear();
+        qryEu.add(QStringLiteral("select codsolicitacao from solicitacaoitens where codsolicitacao=")
+            + Query::digits(QString::number(request)));
+        qryEu.add(QStringLiteral(" and codusur=") + Query::raw(loginState.CODUSUARIO));
+        qryEu.add(QStringLiteral(" and codbox=") + Query::raw(loginState.CODBOX));
+        qryEu.add(QStringLiteral(" and codproblema=") + Query::raw(problem));
+        qryEu.open();
+        return qryEu.recordCount() > 0;
+    };
+    runTransaction(context.connection, requestWritten, [&] {
         qryEu.close();
         qryEu.clear();
         qryEu.add(QStringLiteral("INSERT INTO solicitacaoitens set"));
@@ -318,10 +333,10 @@ void TfrmSolicitacao::btnInserirClick()
         qryEu.add(QStringLiteral(", ptabela=") + Query::decimal(qryProcuraItens.fieldByName(QStringLiteral("punit"))));
         qryEu.add(QStringLiteral(", status='P'"));
         qryEu.add(QStringLiteral(", numped=") + Query::digits(context.order.fieldByName(QStringLiteral("numped"))));
-        qryEu.add(
-            QStringLiteral(", codproblema=") + Query::raw(context.problem.fieldByName(QStringLiteral("codproblema"))));
+        qryEu.add(QStringLiteral(", codproblema=") + Query::raw(problem));
         qryEu.add(QStringLiteral(", codbox=") + Query::raw(loginState.CODBOX));
         qryEu.execute();
+        request = qryEu.lastInsertId();
     });
 
     // The request is written: the fields are ready for the next one, and a
@@ -340,7 +355,15 @@ void TfrmSolicitacao::EXCLUIR1Click()
         return;
     }
     const QString request = qryLista.fieldByName(QStringLiteral("codsolicitacao"));
-    runTransaction(context.connection, [&] {
+    const auto withdrawalWritten = [&] {
+        qryEu.close();
+        qryEu.clear();
+        qryEu.add(
+            QStringLiteral("select codsolicitacao from solicitacaoitens where codsolicitacao=") + Query::raw(request));
+        qryEu.open();
+        return qryEu.recordCount() == 0;
+    };
+    runTransaction(context.connection, withdrawalWritten, [&] {
         qryEu.close();
         qryEu.clear();
         qryEu.add(QStringLiteral("DELETE FROM solicitacaoitens WHERE codsolicitacao=") + Query::raw(request));

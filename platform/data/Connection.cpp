@@ -4,8 +4,10 @@
 #include "data/DatabaseError.h"
 
 #include <QAtomicInt>
+#include <QElapsedTimer>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QThread>
 #include <QVariant>
 
 namespace
@@ -21,12 +23,15 @@ QString nextConnectionName()
 
 // "MySQL server has gone away", "Lost connection to MySQL server during
 // query", "Can't connect", the server's own shutdown and idle-timeout notices,
-// and "Connection was killed" (an administrator's or a proxy's KILL).
+// and "Connection was killed" (an administrator's or a proxy's KILL). Also
+// "WSREP has not yet prepared node for application use": a cluster node that
+// lost its cluster refuses the session's statements until it is back, and a
+// new connection through the cluster's proxy reaches a node that serves.
 bool Connection::isConnectionLost(const QString &nativeCode)
 {
     static const QStringList lost { QStringLiteral("2006"), QStringLiteral("2013"), QStringLiteral("2002"),
         QStringLiteral("2003"), QStringLiteral("2055"), QStringLiteral("1053"), QStringLiteral("4031"),
-        QStringLiteral("1927") };
+        QStringLiteral("1927"), QStringLiteral("1047") };
     return lost.contains(nativeCode);
 }
 
@@ -68,6 +73,24 @@ void Connection::ensureConnected()
 {
     if (!connected_)
         open();
+}
+
+void Connection::reconnect()
+{
+    // A proxy takes some seconds to notice that the node behind it is gone.
+    constexpr qint64 patienceMs = 15000;
+    QElapsedTimer waited;
+    waited.start();
+    for (int attempt = 0;; ++attempt) {
+        try {
+            ensureConnected();
+            return;
+        } catch (const DatabaseError &error) {
+            if (!isConnectionLost(error.nativeCode()) || waited.elapsed() >= patienceMs)
+                throw;
+        }
+        QThread::msleep(qMin(1000, 50 << qMin(attempt, 5)));
+    }
 }
 
 void Connection::open()

@@ -39,6 +39,11 @@ public:
 
     bool connected() const { return connected_; }
     void ensureConnected();
+    // Connects again after the session was found gone. A server that does not
+    // take the connection yet (a cluster's proxy moving to another node, a
+    // server restarting) is tried again with growing pauses, for some seconds,
+    // before the last attempt's error is raised.
+    void reconnect();
 
     // The text as a single-quoted SQL string literal, escaped by the client
     // library for the session's current SQL mode and character set (right with
@@ -60,7 +65,8 @@ public:
     bool inTransaction() const { return inTransaction_; }
     void setInTransaction(bool open) { inTransaction_ = open; }
 
-    // Client and server error numbers (as text) that mean the session is gone.
+    // Client and server error numbers (as text) that mean the session is gone,
+    // or that its server cannot serve it any more.
     static bool isConnectionLost(const QString &nativeCode);
 
     // The text a person sees for an error of the client or the server.

@@ -84,6 +84,7 @@ void Query::refresh()
 void Query::run(bool forResult)
 {
     close();
+    lastInsertId_ = 0;
     const QString statement = text();
     if (statement.trimmed().isEmpty())
         throw DatabaseError(QStringLiteral("%1: there is no statement to run").arg(objectName()));
@@ -92,19 +93,24 @@ void Query::run(bool forResult)
     if (!query.isActive()) {
         const QSqlError error = query.lastError();
         // A read whose connection was lost before its answer came is sent
-        // once more on a fresh connection: a server restart or a dropped
-        // link between two refreshes then costs the bay no dialog. Writes are
+        // once more on a fresh connection: a server restart, a dropped link
+        // or a cluster's move to another node between two refreshes then
+        // costs the bay no dialog. Writes are
         // never sent twice, nor is anything inside a unit of work, which the
         // server undid with the connection.
         if (!forResult || connection_.inTransaction() || !Connection::isConnectionLost(error.nativeErrorCode()))
             fail(error);
         connection_.statementFailed(error);
-        query = send(statement, forResult);
+        query = send(statement, forResult, true);
         if (!query.isActive())
             fail(query.lastError());
     }
     rowsAffected_ = query.numRowsAffected();
-    if (!forResult || !query.isSelect())
+    if (!forResult) {
+        lastInsertId_ = query.lastInsertId().toLongLong();
+        return;
+    }
+    if (!query.isSelect())
         return;
 
     // Before the first row the record carries the columns and no values.
@@ -129,13 +135,16 @@ void Query::run(bool forResult)
     Q_EMIT opened();
 }
 
-QSqlQuery Query::send(const QString &statement, bool forResult)
+QSqlQuery Query::send(const QString &statement, bool forResult, bool afterLoss)
 {
     // Connecting runs the after-connect step, which may write its own
     // statements into this very query (the board's scratch query does the
     // schema upkeep): the statement the caller wrote is kept aside.
     const QStringList written = lines_;
-    connection_.ensureConnected();
+    if (afterLoss)
+        connection_.reconnect();
+    else
+        connection_.ensureConnected();
     lines_ = written;
 
     QSqlQuery query(connection_.database());

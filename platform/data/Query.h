@@ -52,6 +52,9 @@ public:
     void refresh();
     bool active() const { return active_; }
     qint64 rowsAffected() const { return rowsAffected_; }
+    // The key the server gave the row the last executed insert wrote; 0 when
+    // it gave none.
+    qint64 lastInsertId() const { return lastInsertId_; }
 
     // Cursor over the result. recordCount() is 0 while closed.
     int recordCount() const { return active_ ? rowCount_ : 0; }
@@ -87,9 +90,9 @@ Q_SIGNALS:
 
 private:
     void run(bool forResult);
-    // Sends the statement, connecting first when needed; the query is active
-    // when it succeeded.
-    QSqlQuery send(const QString &statement, bool forResult);
+    // Sends the statement, connecting first when needed (after a lost
+    // connection, patiently); the query is active when it succeeded.
+    QSqlQuery send(const QString &statement, bool forResult, bool afterLoss = false);
     [[noreturn]] void fail(const QSqlError &error);
     int requireField(const QString &name) const;
     QVariant readCell(int row, int column) const;
@@ -109,4 +112,5 @@ private:
     int row_ = 0;
     int rowCount_ = 0;
     qint64 rowsAffected_ = 0;
+    qint64 lastInsertId_ = 0;
 };

@@ -13,6 +13,7 @@ namespace
 {
 
 constexpr int attemptsWhenAborted = 10;
+constexpr int attemptsToAsk = 3;
 
 // "Deadlock found when trying to get lock" and "Lock wait timeout exceeded":
 // the server rolled the unit (or its statement) back and nothing of it stays.
@@ -26,6 +27,47 @@ void pauseBeforeAttempt(int attempt)
 {
     const int ceiling = qMin(400, 10 << qMin(attempt, 6));
     QThread::msleep(5 + QRandomGenerator::global()->bounded(ceiling));
+}
+
+// On a cluster node, the session's reads wait until the node has applied
+// every write set the cluster ordered before them. A server without cluster
+// support has nothing to wait for and does not know the setting ("Unknown
+// system variable").
+void setCausalReads(Connection &connection, bool on)
+{
+    QSqlQuery setting(connection.database());
+    if (setting.exec(on ? QStringLiteral("SET SESSION wsrep_sync_wait=1")
+                        : QStringLiteral("SET SESSION wsrep_sync_wait=DEFAULT"))
+        || setting.lastError().nativeErrorCode() == QLatin1String("1193"))
+        return;
+    connection.statementFailed(setting.lastError());
+    throw DatabaseError(Connection::errorText(setting.lastError()), setting.lastError().nativeErrorCode());
+}
+
+// After a commit that got no answer: whether the unit is in the database (see
+// runTransaction). A question cut short by another lost connection (or by
+// another node's refusal) is asked again, a few times.
+bool commitTookEffect(Connection &connection, const std::function<bool()> &written)
+{
+    for (int attempt = 1;; ++attempt) {
+        connection.reconnect();
+        try {
+            setCausalReads(connection, true);
+            bool found = false;
+            {
+                WriteTransaction check(connection, WriteTransaction::Isolation::Serializable);
+                found = written();
+                check.commit();
+            }
+            setCausalReads(connection, false);
+            return found;
+        } catch (const DatabaseError &error) {
+            if (attempt >= attemptsToAsk
+                || !(Connection::isConnectionLost(error.nativeCode()) || error.nativeCode() == QLatin1String("1213")))
+                throw;
+        }
+        pauseBeforeAttempt(attempt);
+    }
 }
 
 } // namespace
@@ -75,9 +117,10 @@ void WriteTransaction::fail()
     throw DatabaseError(Connection::errorText(error), error.nativeErrorCode());
 }
 
-void runTransaction(Connection &connection, WriteTransaction::Isolation isolation, const std::function<void()> &work)
+void runTransaction(Connection &connection, WriteTransaction::Isolation isolation, const std::function<bool()> &written,
+    const std::function<void()> &work)
 {
-    bool reconnected = false;
+    bool ranAgainAfterLoss = false;
     for (int attempt = 1;; ++attempt) {
         bool committing = false;
         try {
@@ -87,12 +130,20 @@ void runTransaction(Connection &connection, WriteTransaction::Isolation isolatio
             transaction.commit();
             return;
         } catch (const DatabaseError &error) {
-            // A commit whose answer was lost may have taken effect: never sent twice.
-            const bool lostBeforeCommit
-                = !committing && !reconnected && Connection::isConnectionLost(error.nativeCode());
-            if (attempt >= attemptsWhenAborted || !(abortedByServer(error.nativeCode()) || lostBeforeCommit))
-                throw;
-            reconnected = reconnected || lostBeforeCommit;
+            const QString code = error.nativeCode();
+            if (abortedByServer(code)) {
+                if (attempt >= attemptsWhenAborted)
+                    throw;
+            } else {
+                // Any other failure of the commit itself leaves its outcome to
+                // be read from the database.
+                if (committing && commitTookEffect(connection, written))
+                    return;
+                if (!Connection::isConnectionLost(code) || ranAgainAfterLoss)
+                    throw;
+                ranAgainAfterLoss = true;
+                connection.reconnect();
+            }
         }
         pauseBeforeAttempt(attempt);
     }

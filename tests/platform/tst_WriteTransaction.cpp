@@ -1,3 +1,4 @@
+#include "CommitCutter.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "data/Connection.h"
@@ -11,11 +12,22 @@
 #include <atomic>
 #include <memory>
 
+Q_DECLARE_METATYPE(CommitCutter::Cut)
+
 // A unit of work that the server aborts is run again from its first
-// statement; anything else reaches the caller with nothing written.
+// statement; one whose commit got no answer is looked for in the database
+// and run again only when it is not there; anything else reaches the caller
+// with nothing written.
 class WriteTransactionTest : public QObject
 {
     Q_OBJECT
+
+    // Units whose commits are answered are never looked for.
+    static bool notAsked()
+    {
+        QTest::qFail("a unit whose commit was answered was looked for", __FILE__, __LINE__);
+        return false;
+    }
 
     std::unique_ptr<TestDatabase> db;
     std::unique_ptr<Connection> connection;
@@ -104,7 +116,7 @@ private Q_SLOTS:
         }
 
         int attempts = 0;
-        runTransaction(*connection, [&] {
+        runTransaction(*connection, notAsked, [&] {
             ++attempts;
             run(QStringLiteral("update conta set n=n+10 where id=1"));
             firstRowTaken = true;
@@ -129,7 +141,7 @@ private Q_SLOTS:
         QVERIFY(holder.exec(QStringLiteral("update conta set n=n+1 where id=2")));
 
         int attempts = 0;
-        runTransaction(*connection, [&] {
+        runTransaction(*connection, notAsked, [&] {
             if (++attempts == 2)
                 QVERIFY(db->admin().commit());
             run(QStringLiteral("insert into nota (texto) values ('tentativa')"));
@@ -148,7 +160,7 @@ private Q_SLOTS:
     {
         const QString session = sessionId();
         int attempts = 0;
-        runTransaction(*connection, [&] {
+        runTransaction(*connection, notAsked, [&] {
             ++attempts;
             run(QStringLiteral("insert into nota (texto) values ('uma')"));
             if (attempts == 1)
@@ -161,7 +173,7 @@ private Q_SLOTS:
 
         // Lost on every attempt: reported after the second, nothing written.
         attempts = 0;
-        QVERIFY_THROWS_EXCEPTION(DatabaseError, runTransaction(*connection, [&] {
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, runTransaction(*connection, notAsked, [&] {
             ++attempts;
             const QString current = sessionId();
             run(QStringLiteral("insert into nota (texto) values ('nunca')"));
@@ -172,11 +184,66 @@ private Q_SLOTS:
         QCOMPARE(db->scalar(QStringLiteral("select count(*) from nota where texto='nunca'")).toInt(), 0);
     }
 
+    // The link is cut at the unit's commit, as a proxy cuts its sessions when
+    // the node behind it fails: the unit is looked for once, on a new
+    // connection, and stands written once, run again only when the server
+    // never got the commit. When the link closes just after the commit went
+    // through, the server may still be committing while the unit is looked
+    // for: the look waits for it.
+    void commitWithoutAnswer_data()
+    {
+        QTest::addColumn<CommitCutter::Cut>("cut");
+        QTest::addColumn<int>("runs");
+        QTest::newRow("answer lost") << CommitCutter::Cut::Answer << 1;
+        QTest::newRow("link closed after the commit") << CommitCutter::Cut::AfterCommit << 1;
+        QTest::newRow("commit lost") << CommitCutter::Cut::Commit << 2;
+    }
+    void commitWithoutAnswer()
+    {
+        QFETCH(CommitCutter::Cut, cut);
+        QFETCH(int, runs);
+        CommitCutter cutter(QStringLiteral("127.0.0.1"), quint16(TestDatabase::serverPort()));
+        ConnectionSettings settings = connection->settings();
+        settings.port = cutter.port();
+        Connection relayed(settings);
+        Query relayedQuery(relayed, QStringLiteral("qryCortado"));
+        const auto send = [&relayedQuery](const QString &statement) {
+            relayedQuery.clear();
+            relayedQuery.add(statement);
+            relayedQuery.execute();
+        };
+
+        int attempts = 0;
+        int looks = 0;
+        cutter.cutNextCommit(cut);
+        runTransaction(
+            relayed,
+            [&] {
+                ++looks;
+                relayedQuery.clear();
+                relayedQuery.add(QStringLiteral("select id from nota where texto='cortada'"));
+                relayedQuery.open();
+                return relayedQuery.recordCount() > 0;
+            },
+            [&] {
+                ++attempts;
+                send(QStringLiteral("insert into nota (texto) values ('cortada')"));
+                send(QStringLiteral("update conta set n=n+1 where id=1"));
+            });
+
+        QCOMPARE(cutter.cuts(), 1);
+        QCOMPARE(looks, 1);
+        QCOMPARE(attempts, runs);
+        QCOMPARE(db->scalar(QStringLiteral("select count(*) from nota where texto='cortada'")).toInt(), 1);
+        QCOMPARE(counts().first(), (QStringList { "1", "1" }));
+        QVERIFY(!relayed.inTransaction());
+    }
+
     // Any other error is reported at once, and the unit leaves nothing.
     void otherErrorsAreReportedAtOnce()
     {
         int attempts = 0;
-        QVERIFY_THROWS_EXCEPTION(DatabaseError, runTransaction(*connection, [&] {
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, runTransaction(*connection, notAsked, [&] {
             ++attempts;
             run(QStringLiteral("insert into nota (texto) values ('meio')"));
             run(QStringLiteral("update tabela_que_nao_existe set n=1"));

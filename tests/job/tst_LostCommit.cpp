@@ -1,0 +1,201 @@
+#include "CommitCutter.h"
+#include "JobFixture.h"
+#include "ScriptedMessages.h"
+#include "TestMain.h"
+#include "requests/USolicitacao.h"
+#include "ui/GlowButton.h"
+#include "ui/WholeNumberEdit.h"
+
+#include <QAction>
+#include <memory>
+
+using namespace JobFixture;
+
+Q_DECLARE_METATYPE(CommitCutter::Cut)
+
+namespace
+{
+
+const QString confirmStart = QStringLiteral("Deseja INICIAR o serviço agora?");
+const QString confirmFinish = QStringLiteral("Deseja FINALIZAR o serviço agora?");
+const QString pickup = QStringLiteral("Veículo já pode ser entrege ao cliente");
+
+void addCuts(const std::function<void(const QString &, CommitCutter::Cut)> &row)
+{
+    row(QStringLiteral("answer lost"), CommitCutter::Cut::Answer);
+    row(QStringLiteral("commit lost"), CommitCutter::Cut::Commit);
+}
+
+} // namespace
+
+// The windows' writes when the link to the server is cut at their commit, as
+// a cluster's proxy cuts its sessions when the node behind it fails: after
+// the server committed (its answer lost) or before it got the commit. Each
+// action is in the database exactly once afterwards, and the mechanic sees
+// what he sees when nothing is cut: no error, and never "already running" or
+// "already finished" for his own work.
+class LostCommitTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDatabase> db;
+    std::unique_ptr<CommitCutter> cutter;
+    std::unique_ptr<TfrmPincipal> board;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        db = std::make_unique<TestDatabase>(QStringLiteral("commit_perdido"));
+        loadWorkshop(*db);
+        // The program's connection goes through the cutter.
+        cutter = std::make_unique<CommitCutter>(QStringLiteral("127.0.0.1"), quint16(TestDatabase::serverPort()));
+        qputenv("MECAVANT_DB_PORT", QByteArray::number(cutter->port()));
+        board = std::make_unique<TfrmPincipal>();
+    }
+
+    // One order with problem 61 (an unprinted and a printed item, both of
+    // another bay) and, for the finish, problem 62 finished or still open.
+    void init()
+    {
+        clearOrders(*db);
+        db->exec(QStringLiteral("delete from solicitacaoitens"));
+        logIn();
+        addOrder(*db, 6001);
+        addProblem(*db, 61, 6001, 9);
+        addItem(*db, 11, 6001, 61, 1);
+        addItem(*db, 12, 6001, 61, 2, QStringLiteral("0"), QStringLiteral("'S'"));
+        db->exec(QStringLiteral("update pedidoitens set codbox=9"));
+    }
+
+    void cleanup()
+    {
+        delete frmSolicitacao;
+        frmSolicitacao = nullptr;
+    }
+
+    // The job window's writes: the bay stamp as it opens, the start, the
+    // finish of the order's last open problem and of another one.
+    void jobAction_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<CommitCutter::Cut>("cut");
+        QTest::addColumn<QStringList>("messages");
+        // status, codusur, CodBox, started, finished
+        QTest::addColumn<QStringList>("problem");
+        QTest::addColumn<QString>("orderStatus");
+        // coditem:codbox:impresso
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<QStringList>("queue");
+
+        const QStringList stamped { "11:1:N", "12:1:S" };
+        addCuts([&](const QString &cutName, CommitCutter::Cut cut) {
+            QTest::addRow("bay stamp, %s", qPrintable(cutName))
+                << QStringLiteral("stamp") << cut << QStringList() << QStringList { "<null>", "<null>", "9", "0", "0" }
+                << QStringLiteral("A") << stamped << QStringList();
+            QTest::addRow("start, %s", qPrintable(cutName))
+                << QStringLiteral("start") << cut << QStringList { confirmStart }
+                << QStringList { "M", "7", "1", "1", "0" } << QStringLiteral("A") << QStringList { "11:1:S", "12:1:S" }
+                << QStringList { "1" };
+            QTest::addRow("finish of the last problem, %s", qPrintable(cutName))
+                << QStringLiteral("finish last") << cut << QStringList { confirmFinish, pickup }
+                << QStringList { "F", "7", "1", "1", "1" } << QStringLiteral("R") << stamped << QStringList();
+            QTest::addRow("finish with another problem open, %s", qPrintable(cutName))
+                << QStringLiteral("finish other") << cut << QStringList { confirmFinish }
+                << QStringList { "F", "7", "1", "1", "1" } << QStringLiteral("A") << stamped << QStringList();
+        });
+    }
+    void jobAction()
+    {
+        QFETCH(QString, action);
+        QFETCH(CommitCutter::Cut, cut);
+        QFETCH(QStringList, messages);
+        QFETCH(QStringList, problem);
+        QFETCH(QString, orderStatus);
+        QFETCH(QStringList, items);
+        QFETCH(QStringList, queue);
+        if (action.startsWith(QLatin1String("finish"))) {
+            db->exec(QStringLiteral("update problemaitens set status='M', codusur=7, CodBox=1, dtinicio=curdate(),"
+                                    " hrinicio=curtime() where codproblema=61"));
+            db->exec(QStringLiteral("insert into problemaitens (codproblema, numped, descricao, dtinicio, dtfim)"
+                                    " values (62, 6001, 'outro', curdate(), %1)")
+                         .arg(action == QLatin1String("finish last") ? QStringLiteral("curdate()")
+                                                                     : QStringLiteral("null")));
+        }
+        QVERIFY(pointBoardAt(6001, 61));
+        ScriptedMessages shown;
+
+        const int cutsBefore = cutter->cuts();
+        if (action == QLatin1String("stamp"))
+            cutter->cutNextCommit(cut);
+        QVERIFY(runJob([&](TfrmMenu *w) {
+            if (action == QLatin1String("stamp"))
+                return;
+            cutter->cutNextCommit(cut);
+            click(action == QLatin1String("start") ? w->btnIniciar : w->btnFinalizar);
+        }));
+
+        QCOMPARE(cutter->cuts(), cutsBefore + 1);
+        QCOMPARE(shown.texts(), messages);
+        QCOMPARE(db->rows(QStringLiteral("select coalesce(status, '<null>'), coalesce(codusur, '<null>'), CodBox,"
+                                         " dtinicio is not null, dtfim is not null from problemaitens"
+                                         " where codproblema=61")),
+            QList<QStringList> { problem });
+        QCOMPARE(db->scalar(QStringLiteral("select status from pedido where numped=6001")).toString(), orderStatus);
+        QStringList itemRows;
+        for (const QStringList &row :
+            db->rows(QStringLiteral("select coditem, codbox, impresso from pedidoitens order by coditem")))
+            itemRows << row.join(QLatin1Char(':'));
+        QCOMPARE(itemRows, items);
+        QStringList queued;
+        for (const QStringList &row : db->rows(QStringLiteral("select codprod from imprimir order by codprod")))
+            queued << row.first();
+        QCOMPARE(queued, queue);
+    }
+
+    // The request window's writes: a request inserted and one withdrawn.
+    void requestAction_data()
+    {
+        QTest::addColumn<bool>("insert");
+        QTest::addColumn<CommitCutter::Cut>("cut");
+        addCuts([](const QString &cutName, CommitCutter::Cut cut) {
+            QTest::addRow("insert, %s", qPrintable(cutName)) << true << cut;
+            QTest::addRow("withdrawal, %s", qPrintable(cutName)) << false << cut;
+        });
+    }
+    void requestAction()
+    {
+        QFETCH(bool, insert);
+        QFETCH(CommitCutter::Cut, cut);
+        if (!insert)
+            db->exec(QStringLiteral("insert into solicitacaoitens (codsolicitacao, dtsolicitacao, hrsolicitacao,"
+                                    " codusur, usuario, codprod, qt, status, numped, codproblema, codbox) values"
+                                    " (500, curdate(), curtime(), 7, 'MECANICO', 2, 1, 'P', 6001, 61, 1)"));
+        QVERIFY(pointBoardAt(6001, 61));
+        frmSolicitacao = new TfrmSolicitacao(board->windowContext(), board.get());
+        frmSolicitacao->show();
+        QVERIFY(QTest::qWaitForWindowActive(frmSolicitacao));
+        ScriptedMessages shown;
+
+        const int cutsBefore = cutter->cuts();
+        cutter->cutNextCommit(cut);
+        if (insert) {
+            frmSolicitacao->edtCodProd->setText(QStringLiteral("1"));
+            frmSolicitacao->btnInserir->click();
+        } else {
+            QCOMPARE(frmSolicitacao->qryLista.fieldByName(QStringLiteral("codsolicitacao")), QStringLiteral("500"));
+            frmSolicitacao->EXCLUIR1->trigger();
+        }
+
+        QCOMPARE(cutter->cuts(), cutsBefore + 1);
+        QCOMPARE(shown.texts(), QStringList());
+        const QList<QStringList> expected
+            = insert ? QList<QStringList> { { "7", "1", "1", "P", "61", "1" } } : QList<QStringList>();
+        QCOMPARE(db->rows(QStringLiteral("select codusur, codprod, qt, status, codproblema, codbox"
+                                         " from solicitacaoitens")),
+            expected);
+        QCOMPARE(frmSolicitacao->qryLista.recordCount(), expected.size());
+    }
+};
+
+MECAVANT_TEST_MAIN(LostCommitTest)
+#include "tst_LostCommit.moc"
