@@ -8,6 +8,8 @@
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR source=../../scripts/lib/common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/common.sh"
+# shellcheck source-path=SCRIPTDIR source=checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
 # Under /tmp, which every account may pass through: when another account
 # cannot reach the socket, it is this folder that keeps it out.
@@ -20,18 +22,6 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-
-failures=0
-check() {
-  local what=$1
-  shift
-  if "$@"; then
-    echo "ok: $what"
-  else
-    echo "FAIL: $what"
-    failures=$((failures + 1))
-  fi
-}
 
 # Runs the client without any option file, as root over the socket.
 bare_socket_login() { mariadb --no-defaults -uroot -S "$dir/sock" -N -e 'SELECT CURRENT_USER()' 2>&1; }
