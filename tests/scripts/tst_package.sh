@@ -10,8 +10,8 @@
 # purged: a private mount namespace in which an overlay of the root file
 # system, its changes held in memory, is the root of a chroot. Whatever dpkg
 # and the postinst change there (the group mecavant included) is gone when the
-# namespace ends. That needs root: without it, that part is skipped (exit 77)
-# once the rest has passed.
+# namespace ends. That needs root and mount namespaces: without them, that part
+# is skipped (exit 77) once the rest has passed.
 #
 # usage: tst_package.sh BUILD_DIR PROJECT_VERSION
 # shellcheck disable=SC2317 # the checks are run through check()
@@ -128,7 +128,6 @@ fi
 BUILD_DIR=${1:?usage: tst_package.sh BUILD_DIR PROJECT_VERSION}
 version=${2:?usage: tst_package.sh BUILD_DIR PROJECT_VERSION}
 work=$(mktemp -d "$BUILD_DIR/package-test.XXXX")
-# shellcheck disable=SC2317 # called by the trap
 cleanup() { rm -rf "$work"; }
 trap cleanup EXIT
 
@@ -162,9 +161,9 @@ check "postinst is an executable shell script" test -x "$control/postinst"
 check "postinst parses" sh -n "$control/postinst"
 check "lintian finds no error" lint_package "$deb"
 
-if (($(id -u) != 0)); then
+if (($(id -u) != 0)) || ! unshare --mount true 2>/dev/null; then
   ((failures == 0)) || exit 1
-  echo "skipped: installing into a throw-away system needs root"
+  echo "skipped: installing into a throw-away system needs root and a mount namespace"
   exit 77
 fi
 status=0
