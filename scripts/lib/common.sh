@@ -14,6 +14,7 @@ MECAVANT_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-mysql libgl-dev libmariadb-dev
   mariadb-server mariadb-client
   fonts-dejavu-core fonts-liberation2
+  xvfb xdotool python3
 )
 
 # What making and checking the Debian package needs beyond those (scripts/package
