@@ -183,6 +183,11 @@ class Program:
         environment.update({
             "QT_QPA_PLATFORM": "xcb",
             "XDG_RUNTIME_DIR": runtime,
+            # No session bus, and none to look for: without an address
+            # libdbus would try to start one on the virtual display (Qt's
+            # accessibility bridge asks for it) and keep that attempt's
+            # buffer to the end, and the developer's own desktop bus stays out.
+            "DBUS_SESSION_BUS_ADDRESS": "unix:path=" + os.path.join(folder, "no-session-bus"),
             # A settings file of this run's own, which does not exist: the
             # machine's /etc/mecavant/mecavant.conf stays out of the test.
             "MECAVANT_CONFIG": os.path.join(folder, "mecavant.conf"),
