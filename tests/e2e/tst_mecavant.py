@@ -91,7 +91,8 @@ def wait_until(what, condition, process=None):
         if result:
             return result
         if process is not None and process.poll() is not None:
-            raise Failure(f"the program ended (code {process.returncode}) while waiting for {what}")
+            name = os.path.basename(process.args[0])
+            raise Failure(f"{name} ended (code {process.returncode}) while waiting for {what}")
         if time.monotonic() > deadline:
             raise Failure(f"gave up waiting for {what} after {WAIT_SECONDS} s")
         time.sleep(POLL_SECONDS)
@@ -136,7 +137,7 @@ class VirtualDisplay:
         self.log = open(os.path.join(folder, "xvfb.log"), "w", encoding="utf-8")
         self.server = subprocess.Popen(
             ["Xvfb", "-displayfd", str(writer), "-auth", self.authority, "-screen", "0", "1280x1024x24",
-             "-nolisten", "tcp"], pass_fds=[writer], stdout=self.log, stderr=subprocess.STDOUT)
+             "-nolisten", "tcp", "-noreset"], pass_fds=[writer], stdout=self.log, stderr=subprocess.STDOUT)
         os.close(writer)
         number = b""
         deadline = time.monotonic() + WAIT_SECONDS
@@ -146,10 +147,21 @@ class VirtualDisplay:
             if not chunk:
                 os.close(reader)
                 self.stop()
-                raise Failure("Xvfb did not start (see its log: " + self.log.name + ")")
+                raise Failure(f"Xvfb did not start; its output:\n{self.output()}")
             number += chunk
         os.close(reader)
         self.name = ":" + number.decode().strip()
+        # Ready once a client with the cookie gets in (-noreset: the server
+        # does not start over when that client leaves).
+        def client_gets_in():
+            probe = subprocess.run(["xdotool", "getdisplaygeometry"], env=dict(os.environ, **self.environment()),
+                                   capture_output=True, check=False)
+            return probe.returncode == 0
+        try:
+            wait_until(f"Xvfb to take clients on {self.name}", client_gets_in, self.server)
+        except Failure as failure:
+            self.stop()
+            raise Failure(f"{failure}; its output:\n{self.output()}") from None
 
     def environment(self):
         return {"DISPLAY": self.name, "XAUTHORITY": self.authority}
@@ -163,6 +175,10 @@ class VirtualDisplay:
                 self.server.kill()
                 self.server.wait()
         self.log.close()
+
+    def output(self):
+        with open(self.log.name, encoding="utf-8", errors="replace") as log:
+            return log.read()
 
 
 class Program:
@@ -378,6 +394,9 @@ def main():
             if program is not None:
                 program.stop()
                 print("--- the program's output:\n" + program.output())
+            if display is not None:
+                display.stop()
+                print("--- Xvfb's output:\n" + display.output())
             return 1
         finally:
             if program is not None:
