@@ -13,6 +13,7 @@ MECAVANT_PACKAGES=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-mysql libgl-dev libmariadb-dev
   mariadb-server mariadb-client
+  galera-4 mariadb-backup haproxy socat
   fonts-dejavu-core fonts-liberation2
   xvfb xdotool python3
 )
@@ -103,6 +104,19 @@ random_password() {
 # Quotes one word for a POSIX shell command line.
 sh_quote() {
   printf "'%s'" "${1//\'/\'\\\'\'}"
+}
+
+# Run in a subshell about to start a long-lived process: closes every
+# descriptor beyond the standard three (a script's lock, the test runner's
+# pipes), which the process would otherwise hold open for its whole life.
+close_extra_fds() {
+  local fd
+  for fd in /proc/"$BASHPID"/fd/*; do
+    fd=${fd##*/}
+    if ((fd > 2)); then
+      exec {fd}>&-
+    fi
+  done
 }
 
 port_is_free() {
@@ -196,11 +210,20 @@ db_install() {
 # --skip-name-resolve keeps a TCP client from 127.0.0.1 as root@'127.0.0.1'
 # (with the password) instead of root@localhost (socket access, no password).
 db_start() {
-  local dir=$1 port=$2 mode=${3-} pid i
+  local dir=$1 port=$2 mode=${3-}
   local args=(--no-defaults --datadir="$dir/data" --socket="$dir/sock" --port="$port"
     --bind-address=127.0.0.1 --skip-name-resolve --user="$(id -un)"
     --pid-file="$dir/pid" --log-error="$dir/err.log")
   [[ -n $mode ]] && args+=(--sql-mode="$mode")
+  db_launch "$dir" "$port" 60 "${args[@]}"
+}
+
+# db_launch DIR PORT SECONDS SERVER_ARG...: runs the server of DIR with these
+# arguments (which must name DIR/data, DIR/sock and DIR/pid) in its own
+# session and waits up to SECONDS until it answers.
+db_launch() {
+  local dir=$1 port=$2 seconds=$3 pid i
+  shift 3
   # A Unix socket path is limited to 108 bytes.
   ((${#dir} < 100)) || die "the folder $dir is too deep for a Unix socket path"
   port_is_free "$port" || die "port $port on 127.0.0.1 is already in use by another program"
@@ -208,11 +231,12 @@ db_start() {
   # The server creates its files for the owner alone (UMASK, UMASK_DIR), its
   # logs too (umask).
   (
+    close_extra_fds
     umask 077
-    UMASK=0600 UMASK_DIR=0700 exec setsid nohup "$MARIADBD" "${args[@]}" </dev/null >>"$dir/out.log" 2>&1
+    UMASK=0600 UMASK_DIR=0700 exec setsid nohup "$MARIADBD" "$@" </dev/null >>"$dir/out.log" 2>&1
   ) &
   pid=$!
-  for ((i = 0; i < 60; i++)); do
+  for ((i = 0; i < seconds; i++)); do
     db_alive "$dir" && return 0
     process_running "$pid" || break
     sleep 1
@@ -317,4 +341,28 @@ private_db_up() {
   fi
   db_make_private "$dir" "$DB_PASSWORD"
   db_grant_root "$dir" "$DB_PASSWORD"
+}
+
+# The demo workshop's database, the program's default.
+DEMO_DB_NAME=beleza
+
+# db_load_demo DIR: (re)creates the demo database on the server of DIR from
+# db/schema.sql and db/demo.sql. The marker DIR/demo-loaded is written only
+# after both files loaded, so that a load that failed (say, an error in
+# db/demo.sql) is done again next time (db_demo_loaded).
+db_load_demo() {
+  local dir=$1 name=$DEMO_DB_NAME file
+  for file in "$ROOT/db/schema.sql" "$ROOT/db/demo.sql"; do
+    [[ -f $file ]] || die "missing $file"
+  done
+  rm -f "$dir/demo-loaded"
+  say "loading the demo database '$name'"
+  db_sql "$dir" -e "DROP DATABASE IF EXISTS $name; CREATE DATABASE $name CHARACTER SET utf8mb4"
+  db_sql "$dir" "$name" <"$ROOT/db/schema.sql"
+  db_sql "$dir" "$name" <"$ROOT/db/demo.sql"
+  touch "$dir/demo-loaded"
+}
+
+db_demo_loaded() {
+  [[ -f $1/demo-loaded ]]
 }
