@@ -8,6 +8,7 @@
 //   mecavant_bare memory: prints the resident memory in KiB once a maximised
 //     window is shown and painted.
 #include "ProbeSupport.h"
+#include "ProcessFigures.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -35,7 +36,7 @@ int main(int argc, char *argv[])
         caption->move(6, 2);
         window.showMaximized();
         settle();
-        std::printf("%ld\n", residentKiB());
+        std::printf("%ld\n", processMemory(QCoreApplication::applicationPid()).residentKiB);
         return 0;
     }
     return 2;

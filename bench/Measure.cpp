@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <algorithm>
+#include <cmath>
 
 double medianMs(const QList<double> &samples)
 {
@@ -11,6 +12,16 @@ double medianMs(const QList<double> &samples)
     if (n == 0)
         return 0;
     return n % 2 ? sorted.at(n / 2) : (sorted.at(n / 2 - 1) + sorted.at(n / 2)) / 2;
+}
+
+double percentileMs(const QList<double> &samples, double percent)
+{
+    if (samples.isEmpty())
+        return 0;
+    QList<double> sorted = samples;
+    std::sort(sorted.begin(), sorted.end());
+    const auto rank = qsizetype(std::ceil(percent / 100.0 * double(sorted.size())));
+    return sorted.at(qBound(qsizetype(1), rank, sorted.size()) - 1);
 }
 
 double timeMs(const std::function<void()> &step)

@@ -5,6 +5,10 @@
 
 // Median wall-clock time, in milliseconds, of repeated runs of a step.
 double medianMs(const QList<double> &samples);
+// The nearest-rank percentile (0 < percent <= 100) of samples: the smallest
+// sample that at least that share of the samples does not exceed; 0 when
+// there are none.
+double percentileMs(const QList<double> &samples, double percent);
 double timeMs(const std::function<void()> &step);
 
 // Runs the program's step and the bare statements alternately, so that both

@@ -23,9 +23,6 @@ private:
     bool done_ = false;
 };
 
-// The process's resident memory in KiB, -1 where the system does not tell.
-long residentKiB();
-
 // Runs the event loop for a moment, so that shown windows are laid out and
 // painted before memory is read.
 void settle();

@@ -8,6 +8,7 @@
 //     shows every open order.
 // Its yardstick is the bare Qt program, mecavant_bare (BareQt.cpp).
 #include "ProbeSupport.h"
+#include "ProcessFigures.h"
 #include "board/UPrincipal.h"
 #include "login/LoginState.h"
 #include "shell/Startup.h"
@@ -32,7 +33,7 @@ int memory()
     board->Edit1Change();
     board->showMaximized();
     settle();
-    std::printf("%ld\n", residentKiB());
+    std::printf("%ld\n", processMemory(QCoreApplication::applicationPid()).residentKiB);
     board->tmBuscaServicos.stop();
     delete board;
     frmPincipal = nullptr;

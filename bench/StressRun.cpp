@@ -1,10 +1,7 @@
 #include "StressRun.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlError>
@@ -37,20 +34,6 @@ struct Message {
     QString kind;
     QString text;
 };
-
-QString unescape(const QString &text)
-{
-    QString result;
-    for (int i = 0; i < text.size(); ++i) {
-        if (text.at(i) == QLatin1Char('\\') && i + 1 < text.size()) {
-            ++i;
-            result += text.at(i) == QLatin1Char('n') ? QLatin1Char('\n') : text.at(i);
-        } else {
-            result += text.at(i);
-        }
-    }
-    return result;
-}
 
 QString quotedList(QStringList items)
 {
@@ -119,12 +102,12 @@ struct Runner::Terminal {
             else if (tag == QLatin1String("DONE"))
                 done = true;
             else if (tag == QLatin1String("FAIL"))
-                failure = unescape(fields.value(1));
+                failure = unescapeField(fields.value(1));
             else if (tag == QLatin1String("MSG"))
-                messages.append({ fields.value(1), unescape(fields.value(2)) });
+                messages.append({ fields.value(1), unescapeField(fields.value(2)) });
             else if (tag == QLatin1String("KILL")) {
                 killedAt = fields.value(1).toInt();
-                killedBefore = unescape(fields.value(2));
+                killedBefore = unescapeField(fields.value(2));
             } else if (tag == QLatin1String("STATEMENTS"))
                 statements = fields.value(1).toInt();
             else if (tag == QLatin1String("PRESSED"))
@@ -159,12 +142,7 @@ Runner::Runner(const QSqlDatabase &admin, const Target &target, quint32 seed)
     , target_(target)
     , random_(seed)
 {
-    // The terminals read their server from sys.txt beside their program, like
-    // the program itself.
-    QFile sysTxt(QFileInfo(target_.bayProgram).dir().filePath(QStringLiteral("sys.txt")));
-    if (!sysTxt.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw std::runtime_error("cannot write " + sysTxt.fileName().toStdString());
-    sysTxt.write(target_.host.toUtf8() + '\n');
+    target_.writeSysTxt();
 }
 
 QList<Scenario> Runner::scenarios()
@@ -336,13 +314,7 @@ void Runner::prepareRequests(Trial &trial)
 
 void Runner::startTerminals(Trial &trial)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("MECAVANT_DB_PORT"), QString::number(target_.port));
-    environment.insert(QStringLiteral("MECAVANT_DB_NAME"), target_.database);
-    environment.insert(QStringLiteral("MECAVANT_DB_USER"), target_.user);
-    environment.insert(QStringLiteral("MECAVANT_DB_PASSWORD"), target_.password);
-    if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const QProcessEnvironment environment = target_.environment();
 
     for (Terminal &terminal : trial.terminals) {
         terminal.process = std::make_unique<QProcess>();

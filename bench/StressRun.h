@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Terminals.h"
+
 #include <QList>
 #include <QMap>
 #include <QRandomGenerator>
@@ -22,16 +24,8 @@ enum class Scenario {
     RequestEight, // eight terminals each insert one part request for one problem
 };
 
-// Where the terminals find the server: the MECAVANT_DB_* environment given to
-// each and the sys.txt written beside the terminal program.
-struct Target {
-    QString bayProgram;
-    QString host;
-    int port = 3306;
-    QString user;
-    QString password;
-    QString database;
-};
+// Where the terminals find the server.
+using Target = TerminalTarget;
 
 struct Result {
     QString name;

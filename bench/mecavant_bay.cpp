@@ -22,6 +22,7 @@
 //   READY <id> | PRESSED <ms since the epoch> | MSG <kind> <text> |
 //   KILL <k> <first line of the statement> | STATEMENTS <n> | DONE
 // A text's line breaks are printed as "\n".
+#include "BayRecord.h"
 #include "board/UPrincipal.h"
 #include "data/Connection.h"
 #include "data/Query.h"
@@ -44,50 +45,12 @@
 #include <QThread>
 #include <QTimer>
 #include <chrono>
-#include <cstdio>
 #include <iostream>
 #include <string>
 #include <thread>
 
 namespace
 {
-
-void record(const QStringList &fields)
-{
-    const QByteArray line = fields.join(QLatin1Char('\t')).toUtf8();
-    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
-
-QString oneLine(QString text)
-{
-    return text.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
-        .replace(QLatin1Char('\r'), QLatin1String("\\n"))
-        .replace(QLatin1Char('\n'), QLatin1String("\\n"))
-        .replace(QLatin1Char('\t'), QLatin1Char(' '));
-}
-
-QString kindName(Messages::Kind kind)
-{
-    switch (kind) {
-    case Messages::Kind::Warning:
-        return QStringLiteral("Warning");
-    case Messages::Kind::Question:
-        return QStringLiteral("Question");
-    case Messages::Kind::Information:
-        return QStringLiteral("Information");
-    case Messages::Kind::Error:
-        return QStringLiteral("Error");
-    }
-    return QStringLiteral("?");
-}
-
-[[noreturn]] void giveUp(const QString &why)
-{
-    record({ QStringLiteral("FAIL"), oneLine(why) });
-    std::exit(3);
-}
 
 // Runs the action on the next visible modal window of the wanted class, from
 // the event loop of whichever modal run is current (a fresh timer for each
@@ -328,7 +291,7 @@ int main(int argc, char *argv[])
         giveUp(QStringLiteral("unknown action ") + options.action);
 
     Messages::setResponder([](const Messages::Message &message) {
-        record({ QStringLiteral("MSG"), kindName(message.kind), oneLine(message.text) });
+        recordMessage(message);
         return true;
     });
 

@@ -12,7 +12,6 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QRandomGenerator>
-#include <QSqlError>
 #include <algorithm>
 #include <cstdio>
 #include <exception>
@@ -35,28 +34,10 @@ int main(int argc, char *argv[])
     const quint32 seed = parser.isSet(QStringLiteral("seed")) ? parser.value(QStringLiteral("seed")).toUInt()
                                                               : QRandomGenerator::system()->generate();
 
-    Stress::Target target;
-    target.bayProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/mecavant_bay");
-    target.host = QStringLiteral("127.0.0.1");
-    target.port = qEnvironmentVariableIntValue("MECAVANT_DB_PORT");
-    target.database = qEnvironmentVariable("MECAVANT_DB_NAME", QStringLiteral("beleza"));
-    target.user = qEnvironmentVariable("MECAVANT_DB_USER", QStringLiteral("root"));
-    target.password = qEnvironmentVariable("MECAVANT_DB_PASSWORD");
-
-    QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), QStringLiteral("stress-admin"));
-    admin.setHostName(target.host);
-    admin.setPort(target.port);
-    admin.setUserName(target.user);
-    admin.setPassword(target.password);
-    admin.setDatabaseName(target.database);
-    if (!admin.open()) {
-        std::fprintf(stderr, "mecavant_stress: cannot reach the database: %s\n", qPrintable(admin.lastError().text()));
-        return 2;
-    }
-
+    const TerminalTarget target = TerminalTarget::fromEnvironment(QStringLiteral("mecavant_bay"));
     QList<Stress::Result> results;
     try {
-        Stress::Runner runner(admin, target, seed);
+        Stress::Runner runner(target.openAdmin(QStringLiteral("stress-admin")), target, seed);
         runner.loadWorkshop();
         std::printf("seed %u, %d trial(s) per scenario\n", seed, trials);
         std::fflush(stdout);

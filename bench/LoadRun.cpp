@@ -1,0 +1,360 @@
+#include "LoadRun.h"
+
+#include "Measure.h"
+#include "ProcessFigures.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
+#include <QTimer>
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace Load
+{
+
+namespace
+{
+
+// Terminals start a few at a time: two hundred building their windows at
+// once on two processors would each take minutes to get ready.
+constexpr int concurrentStarts = 4;
+constexpr int readyTimeoutMs = 120000;
+// Between the schedule's sending and the first refresh: time for every
+// terminal to read its line.
+constexpr int scheduleMarginMs = 1000;
+// How late the last terminal may be done after its last scheduled refresh.
+constexpr int doneMarginMs = 120000;
+constexpr int exitTimeoutMs = 30000;
+
+// Runs the event loop until the condition holds; false when the deadline came
+// first.
+bool waitUntil(const std::function<bool()> &condition, QDeadlineTimer deadline)
+{
+    // Wakes the loop now and then, so that the deadline is seen.
+    QTimer tick;
+    tick.start(50);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+double ratio(double value, double base)
+{
+    return base > 0 && value >= 0 ? value / base : 0;
+}
+
+} // namespace
+
+double Result::medianMs() const
+{
+    return ::medianMs(refreshMs);
+}
+
+double Result::p99Ms() const
+{
+    return percentileMs(refreshMs, 99);
+}
+
+double Result::serverCpuPerRefreshMs() const
+{
+    return serverCpuMs >= 0 && refreshes() > 0 ? double(serverCpuMs) / refreshes() : -1;
+}
+
+double Result::terminalCpuPerRefreshMs() const
+{
+    return terminalsCpuMs >= 0 && refreshes() > 0 ? double(terminalsCpuMs) / refreshes() : -1;
+}
+
+double Result::machineBusyPercent() const
+{
+    const qint64 capacity = windowMs * QThread::idealThreadCount();
+    return machineCpuMs >= 0 && capacity > 0 ? 100.0 * double(machineCpuMs) / double(capacity) : -1;
+}
+
+double Result::otherWorkPercent() const
+{
+    const qint64 capacity = windowMs * QThread::idealThreadCount();
+    if (machineCpuMs < 0 || serverCpuMs < 0 || terminalsCpuMs < 0 || capacity <= 0)
+        return -1;
+    return 100.0 * double(machineCpuMs - serverCpuMs - terminalsCpuMs) / double(capacity);
+}
+
+double Result::rowsPerRefresh() const
+{
+    return rowsRead >= 0 && refreshes() > 0 ? double(rowsRead) / refreshes() : -1;
+}
+
+// One terminal process and what it reported.
+struct Runner::Terminal {
+    int index = 0;
+    std::unique_ptr<QProcess> process;
+    QByteArray pending;
+    QDeadlineTimer readyBy;
+    bool ready = false;
+    bool done = false;
+    QString failure;
+    QStringList messages;
+    QList<double> refreshMs;
+    QList<int> orders;
+    qint64 cpuAtStart = -1;
+
+    QString label() const { return QStringLiteral("terminal %1").arg(index + 1); }
+    bool starting() const { return process && !ready && failure.isEmpty(); }
+    bool finished() const { return done || !failure.isEmpty(); }
+
+    void readOutput()
+    {
+        pending += process->readAllStandardOutput();
+        int end = 0;
+        while ((end = pending.indexOf('\n')) >= 0) {
+            const QStringList fields = QString::fromUtf8(pending.left(end)).split(QLatin1Char('\t'));
+            pending.remove(0, end + 1);
+            const QString &tag = fields.first();
+            if (tag == QLatin1String("READY")) {
+                ready = true;
+            } else if (tag == QLatin1String("REFRESH") && fields.size() == 4) {
+                refreshMs << fields.at(2).toDouble() / 1000.0;
+                orders << fields.at(3).toInt();
+            } else if (tag == QLatin1String("DONE")) {
+                done = true;
+            } else if (tag == QLatin1String("FAIL")) {
+                fail(unescapeField(fields.value(1)));
+            } else if (tag == QLatin1String("MSG")) {
+                messages << fields.value(1) + QStringLiteral(": ") + unescapeField(fields.value(2));
+            } else {
+                fail(QStringLiteral("unexpected line: ") + fields.join(QLatin1Char(' ')));
+            }
+        }
+    }
+
+    void fail(const QString &why)
+    {
+        if (failure.isEmpty())
+            failure = why;
+    }
+
+    QString errorTail() const
+    {
+        const QStringList lines
+            = QString::fromUtf8(process->readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return lines.mid(qMax(0, int(lines.size()) - 4)).join(QLatin1String(" | "));
+    }
+};
+
+Runner::Runner(const QSqlDatabase &admin, const TerminalTarget &target, qint64 serverPid, quint32 seed)
+    : admin_(admin)
+    , target_(target)
+    , serverPid_(serverPid)
+    , random_(seed)
+{
+    target_.writeSysTxt();
+}
+
+qint64 Runner::handlerReads()
+{
+    QSqlQuery query(admin_);
+    if (!query.exec(QStringLiteral("show global status like 'Handler\\_read\\_%'")))
+        throw std::runtime_error(query.lastError().text().toStdString());
+    qint64 reads = 0;
+    while (query.next())
+        reads += query.value(1).toLongLong();
+    return reads;
+}
+
+Result Runner::run(int terminals, int periodMs, int refreshesEach)
+{
+    Result result;
+    result.terminals = terminals;
+    result.periodMs = periodMs;
+    result.refreshesEach = refreshesEach;
+    const long availableBefore = availableMemoryKiB();
+
+    // Start the terminals, a few at a time, and wait until all are ready.
+    const QProcessEnvironment environment = target_.environment();
+    std::vector<Terminal> all(static_cast<size_t>(terminals));
+    size_t next = 0;
+    const auto startMore = [&] {
+        const auto starting = std::count_if(all.cbegin(), all.cend(), [](const Terminal &t) { return t.starting(); });
+        for (auto free = concurrentStarts - starting; free > 0 && next < all.size(); --free) {
+            Terminal &terminal = all[next];
+            terminal.index = int(next++);
+            terminal.process = std::make_unique<QProcess>();
+            terminal.process->setProcessEnvironment(environment);
+            terminal.readyBy = QDeadlineTimer(readyTimeoutMs);
+            QObject::connect(terminal.process.get(), &QProcess::readyReadStandardOutput, terminal.process.get(),
+                [&terminal] { terminal.readOutput(); });
+            QObject::connect(terminal.process.get(), &QProcess::finished, terminal.process.get(), [&terminal] {
+                terminal.readOutput();
+                terminal.fail(QStringLiteral("ended early (exit %1): %2")
+                                  .arg(terminal.process->exitCode())
+                                  .arg(terminal.errorTail()));
+            });
+            terminal.process->start(target_.bayProgram, {});
+        }
+    };
+    waitUntil(
+        [&] {
+            for (Terminal &terminal : all) {
+                if (terminal.starting() && terminal.readyBy.hasExpired())
+                    terminal.fail(QStringLiteral("did not get ready: ") + terminal.errorTail());
+            }
+            startMore();
+            return next == all.size()
+                && std::none_of(all.cbegin(), all.cend(), [](const Terminal &t) { return t.starting(); });
+        },
+        QDeadlineTimer::Forever);
+    const bool started
+        = std::all_of(all.cbegin(), all.cend(), [](const Terminal &t) { return t.ready && t.failure.isEmpty(); });
+
+    if (started) {
+        // Each terminal's first refresh falls at a random point of the first
+        // period, and the next ones follow at the period.
+        const qint64 first = QDateTime::currentMSecsSinceEpoch() + scheduleMarginMs;
+        for (Terminal &terminal : all) {
+            const qint64 phase = qint64(random_.bounded(quint32(periodMs)));
+            terminal.process->write(
+                QStringLiteral("GO %1 %2 %3\n").arg(first + phase).arg(periodMs).arg(refreshesEach).toUtf8());
+        }
+        waitUntil([first] { return QDateTime::currentMSecsSinceEpoch() >= first; }, QDeadlineTimer::Forever);
+        const qint64 machineAtStart = machineBusyMs();
+        const qint64 serverAtStart = processorTimeMs(serverPid_);
+        const qint64 readsAtStart = handlerReads();
+        for (Terminal &terminal : all)
+            terminal.cpuAtStart = processorTimeMs(terminal.process->processId());
+
+        const QDeadlineTimer doneBy(qint64(periodMs) * (refreshesEach + 1) + doneMarginMs);
+        waitUntil([&] { return std::all_of(all.cbegin(), all.cend(), [](const Terminal &t) { return t.finished(); }); },
+            doneBy);
+        result.windowMs = QDateTime::currentMSecsSinceEpoch() - first;
+        const qint64 serverAtEnd = processorTimeMs(serverPid_);
+        const qint64 machineAtEnd = machineBusyMs();
+        result.machineCpuMs = machineAtStart >= 0 && machineAtEnd >= 0 ? machineAtEnd - machineAtStart : -1;
+        result.rowsRead = handlerReads() - readsAtStart;
+        result.serverCpuMs = serverAtStart >= 0 && serverAtEnd >= 0 ? serverAtEnd - serverAtStart : -1;
+        result.terminalsCpuMs = 0;
+        result.proportionalKiB = 0;
+        for (Terminal &terminal : all) {
+            const qint64 pid = terminal.process->processId();
+            const qint64 cpu = processorTimeMs(pid);
+            const ProcessMemory memory = processMemory(pid);
+            if (cpu < 0 || terminal.cpuAtStart < 0 || result.terminalsCpuMs < 0)
+                result.terminalsCpuMs = -1;
+            else
+                result.terminalsCpuMs += cpu - terminal.cpuAtStart;
+            result.residentKiB << memory.residentKiB;
+            result.proportionalKiB = memory.proportionalKiB < 0 || result.proportionalKiB < 0
+                ? -1
+                : result.proportionalKiB + memory.proportionalKiB;
+        }
+        const long availableAfter = availableMemoryKiB();
+        result.machineKiB = availableBefore >= 0 && availableAfter >= 0 ? availableBefore - availableAfter : -1;
+    }
+
+    // Let them go, and gather what they reported.
+    for (Terminal &terminal : all) {
+        if (terminal.process)
+            terminal.process->closeWriteChannel();
+    }
+    const QDeadlineTimer exitBy(exitTimeoutMs);
+    for (Terminal &terminal : all) {
+        if (!terminal.process)
+            continue;
+        QProcess &process = *terminal.process;
+        QObject::disconnect(&process, &QProcess::finished, nullptr, nullptr);
+        if (process.state() != QProcess::NotRunning && !process.waitForFinished(int(exitBy.remainingTime()))) {
+            process.kill();
+            process.waitForFinished(5000);
+            terminal.fail(QStringLiteral("did not end"));
+        }
+        terminal.readOutput();
+        if (started && !terminal.done)
+            terminal.fail(QStringLiteral("did not finish its refreshes: ") + terminal.errorTail());
+        else if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+            terminal.fail(QStringLiteral("ended with status %1: %2").arg(process.exitCode()).arg(terminal.errorTail()));
+        if (started && terminal.refreshMs.size() != refreshesEach)
+            terminal.fail(
+                QStringLiteral("refreshed %1 times instead of %2").arg(terminal.refreshMs.size()).arg(refreshesEach));
+        if (!terminal.failure.isEmpty())
+            result.failures << terminal.label() + QStringLiteral(": ") + terminal.failure;
+        for (const QString &message : std::as_const(terminal.messages))
+            result.failures << terminal.label() + QStringLiteral(" showed ") + message;
+        result.refreshMs << terminal.refreshMs;
+        for (const int orders : std::as_const(terminal.orders)) {
+            result.fewestOrders = result.fewestOrders < 0 ? orders : qMin(result.fewestOrders, orders);
+            result.mostOrders = qMax(result.mostOrders, orders);
+        }
+    }
+    return result;
+}
+
+QString Runner::report(const QList<Result> &results)
+{
+    if (results.isEmpty())
+        return {};
+    const Result &base = results.first();
+    QString text;
+    text += QStringLiteral("%1 %2 %3 %4 %5   %6\n")
+                .arg(QStringLiteral("bays"), 5)
+                .arg(QStringLiteral("refreshes"), 9)
+                .arg(QStringLiteral("median ms"), 9)
+                .arg(QStringLiteral("p99 ms"), 8)
+                .arg(QStringLiteral("server CPU ms/refresh"), 21)
+                .arg(QStringLiteral("ratios to %1 bay(s): median p99 server CPU").arg(base.terminals));
+    for (const Result &r : results) {
+        text += QStringLiteral("%1 %2 %3 %4 %5   %6 %7 %8\n")
+                    .arg(r.terminals, 5)
+                    .arg(r.refreshes(), 9)
+                    .arg(r.medianMs(), 9, 'f', 2)
+                    .arg(r.p99Ms(), 8, 'f', 2)
+                    .arg(r.serverCpuPerRefreshMs(), 21, 'f', 2)
+                    .arg(ratio(r.medianMs(), base.medianMs()), 23, 'f', 2)
+                    .arg(ratio(r.p99Ms(), base.p99Ms()), 4, 'f', 2)
+                    .arg(ratio(r.serverCpuPerRefreshMs(), base.serverCpuPerRefreshMs()), 11, 'f', 2);
+    }
+    text += QStringLiteral("\n%1 %2 %3 %4 %5 %6 %7 %8 %9\n")
+                .arg(QStringLiteral("bays"), 5)
+                .arg(QStringLiteral("orders"), 9)
+                .arg(QStringLiteral("rows read/refresh"), 17)
+                .arg(QStringLiteral("bay CPU ms/refresh"), 18)
+                .arg(QStringLiteral("bay RSS MB"), 10)
+                .arg(QStringLiteral("bays' PSS MB"), 12)
+                .arg(QStringLiteral("machine MB"), 10)
+                .arg(QStringLiteral("window s"), 8)
+                .arg(QStringLiteral("busy % (others)"), 15);
+    for (const Result &r : results) {
+        QList<double> resident;
+        for (const long kib : r.residentKiB)
+            resident << double(kib) / 1024.0;
+        text += QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9\n")
+                    .arg(r.terminals, 5)
+                    .arg(QStringLiteral("%1-%2").arg(r.fewestOrders).arg(r.mostOrders), 9)
+                    .arg(r.rowsPerRefresh(), 17, 'f', 0)
+                    .arg(r.terminalCpuPerRefreshMs(), 18, 'f', 2)
+                    .arg(::medianMs(resident), 10, 'f', 1)
+                    .arg(double(r.proportionalKiB) / 1024.0, 12, 'f', 1)
+                    .arg(double(r.machineKiB) / 1024.0, 10, 'f', 1)
+                    .arg(double(r.windowMs) / 1000.0, 8, 'f', 1)
+                    .arg(QStringLiteral("%1 (%2)")
+                             .arg(r.machineBusyPercent(), 0, 'f', 0)
+                             .arg(r.otherWorkPercent(), 0, 'f', 0),
+                        15);
+    }
+    for (const Result &r : results) {
+        for (const QString &failure : r.failures)
+            text += QStringLiteral("%1 bay(s): %2\n").arg(r.terminals).arg(failure);
+    }
+    return text;
+}
+
+} // namespace Load

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "Terminals.h"
+
+#include <QList>
+#include <QMap>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+// Many terminals on one server: real terminal processes (mecavant_loadbay, the
+// program's own board offscreen, each with its own connection) refresh the
+// board at a fixed period, each at a random phase; each times its refreshes,
+// and the orchestrator reads the server's processor time around the window
+// in which they run. scripts/load runs it on a large workshop (mecavant_load);
+// the suite runs it briefly.
+namespace Load
+{
+
+// One run: K terminals, each refreshing a given number of times.
+struct Result {
+    int terminals = 0;
+    int periodMs = 0;
+    int refreshesEach = 0;
+    // Every refresh of every terminal, in ms, as the terminals timed them.
+    QList<double> refreshMs;
+    // The number of orders the refreshes listed: fewest and most.
+    int fewestOrders = -1;
+    int mostOrders = -1;
+    // "terminal n: why", for a terminal that failed or showed a message.
+    QStringList failures;
+    // From the first scheduled refresh until the last terminal was done.
+    qint64 windowMs = 0;
+    // Processor time over the window: the server's, the terminals' summed,
+    // and the whole machine's (all processors), other programs' included.
+    qint64 serverCpuMs = -1;
+    qint64 terminalsCpuMs = -1;
+    qint64 machineCpuMs = -1;
+    // The server's handler reads (rows and index entries) over the window.
+    qint64 rowsRead = -1;
+    // Each terminal's resident memory at the end of the window; the terminals'
+    // proportional shares summed; and how much the machine's available
+    // memory fell from before the terminals started to the end of the window.
+    QList<long> residentKiB;
+    long proportionalKiB = -1;
+    long machineKiB = -1;
+
+    int refreshes() const { return int(refreshMs.size()); }
+    double medianMs() const;
+    double p99Ms() const;
+    // Per refresh; negative when not known.
+    double serverCpuPerRefreshMs() const;
+    double terminalCpuPerRefreshMs() const;
+    double rowsPerRefresh() const;
+    // Shares of the machine's processors over the window, in %: all work,
+    // and what neither the server nor the terminals did.
+    double machineBusyPercent() const;
+    double otherWorkPercent() const;
+};
+
+class Runner
+{
+public:
+    // `admin` is open on the target's database; `serverPid` is the server's
+    // process, on this machine.
+    Runner(const QSqlDatabase &admin, const TerminalTarget &target, qint64 serverPid, quint32 seed);
+
+    Result run(int terminals, int periodMs, int refreshesEach);
+
+    // The table of the runs, with each figure's ratio to the first run's.
+    static QString report(const QList<Result> &results);
+
+private:
+    struct Terminal;
+
+    qint64 handlerReads();
+
+    QSqlDatabase admin_;
+    TerminalTarget target_;
+    qint64 serverPid_;
+    QRandomGenerator random_;
+};
+
+} // namespace Load
