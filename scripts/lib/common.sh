@@ -1,7 +1,8 @@
 # shellcheck shell=bash
 # Helpers shared by the scripts: packages, the build, and private MariaDB
-# servers (one folder each, the owner's alone: data/, sock, pid, err.log; bound
-# to 127.0.0.1 only). Sourced, never run; the caller has `set -euo pipefail`.
+# servers (one folder each, the owner's alone: data/, tmp/, sock, pid,
+# err.log; bound to 127.0.0.1 only). Sourced, never run; the caller has
+# `set -euo pipefail`.
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 BUILD_DIR=${MECAVANT_BUILD_DIR:-$ROOT/build}
@@ -213,8 +214,11 @@ db_start() {
   local dir=$1 port=$2 mode=${3-}
   local args=(--no-defaults --datadir="$dir/data" --socket="$dir/sock" --port="$port"
     --bind-address=127.0.0.1 --skip-name-resolve --user="$(id -un)"
-    --pid-file="$dir/pid" --log-error="$dir/err.log")
+    --pid-file="$dir/pid" --log-error="$dir/err.log" --tmpdir="$dir/tmp")
   [[ -n $mode ]] && args+=(--sql-mode="$mode")
+  # Its temporary tables stay in its own folder: in the machine's shared /tmp
+  # another program's clean-up may remove one under a running statement.
+  (umask 077 && mkdir -p "$dir/tmp")
   db_launch "$dir" "$port" 60 "${args[@]}"
 }
 
