@@ -95,6 +95,11 @@ double Result::rowsPerRefresh() const
     return rowsRead >= 0 && refreshes() > 0 ? double(rowsRead) / refreshes() : -1;
 }
 
+double Result::pagesPerRefresh() const
+{
+    return pagesRead >= 0 && refreshes() > 0 ? double(pagesRead) / refreshes() : -1;
+}
+
 // One terminal process and what it reported.
 struct Runner::Terminal {
     int index = 0;
@@ -161,15 +166,20 @@ Runner::Runner(const QSqlDatabase &admin, const TerminalTarget &target, qint64 s
     target_.writeSysTxt();
 }
 
-qint64 Runner::handlerReads()
+Runner::Counters Runner::serverCounters()
 {
     QSqlQuery query(admin_);
-    if (!query.exec(QStringLiteral("show global status like 'Handler\\_read\\_%'")))
+    if (!query.exec(QStringLiteral("show global status where variable_name like 'Handler\\_read\\_%'"
+                                   " or variable_name = 'Innodb_buffer_pool_read_requests'")))
         throw std::runtime_error(query.lastError().text().toStdString());
-    qint64 reads = 0;
-    while (query.next())
-        reads += query.value(1).toLongLong();
-    return reads;
+    Counters counters;
+    while (query.next()) {
+        if (query.value(0).toString().startsWith(QLatin1String("Handler"), Qt::CaseInsensitive))
+            counters.rows += query.value(1).toLongLong();
+        else
+            counters.pages += query.value(1).toLongLong();
+    }
+    return counters;
 }
 
 Result Runner::run(int terminals, int periodMs, int refreshesEach)
@@ -178,7 +188,6 @@ Result Runner::run(int terminals, int periodMs, int refreshesEach)
     result.terminals = terminals;
     result.periodMs = periodMs;
     result.refreshesEach = refreshesEach;
-    const long availableBefore = availableMemoryKiB();
 
     // Start the terminals, a few at a time, and wait until all are ready.
     const QProcessEnvironment environment = target_.environment();
@@ -229,7 +238,7 @@ Result Runner::run(int terminals, int periodMs, int refreshesEach)
         waitUntil([first] { return QDateTime::currentMSecsSinceEpoch() >= first; }, QDeadlineTimer::Forever);
         const qint64 machineAtStart = machineBusyMs();
         const qint64 serverAtStart = processorTimeMs(serverPid_);
-        const qint64 readsAtStart = handlerReads();
+        const Counters countersAtStart = serverCounters();
         for (Terminal &terminal : all)
             terminal.cpuAtStart = processorTimeMs(terminal.process->processId());
 
@@ -240,7 +249,9 @@ Result Runner::run(int terminals, int periodMs, int refreshesEach)
         const qint64 serverAtEnd = processorTimeMs(serverPid_);
         const qint64 machineAtEnd = machineBusyMs();
         result.machineCpuMs = machineAtStart >= 0 && machineAtEnd >= 0 ? machineAtEnd - machineAtStart : -1;
-        result.rowsRead = handlerReads() - readsAtStart;
+        const Counters countersAtEnd = serverCounters();
+        result.rowsRead = countersAtEnd.rows - countersAtStart.rows;
+        result.pagesRead = countersAtEnd.pages - countersAtStart.pages;
         result.serverCpuMs = serverAtStart >= 0 && serverAtEnd >= 0 ? serverAtEnd - serverAtStart : -1;
         result.terminalsCpuMs = 0;
         result.proportionalKiB = 0;
@@ -257,8 +268,7 @@ Result Runner::run(int terminals, int periodMs, int refreshesEach)
                 ? -1
                 : result.proportionalKiB + memory.proportionalKiB;
         }
-        const long availableAfter = availableMemoryKiB();
-        result.machineKiB = availableBefore >= 0 && availableAfter >= 0 ? availableBefore - availableAfter : -1;
+        result.serverKiB = processMemory(serverPid_).residentKiB;
     }
 
     // Let them go, and gather what they reported.
@@ -303,52 +313,48 @@ QString Runner::report(const QList<Result> &results)
     if (results.isEmpty())
         return {};
     const Result &base = results.first();
-    QString text;
-    text += QStringLiteral("%1 %2 %3 %4 %5   %6\n")
-                .arg(QStringLiteral("bays"), 5)
-                .arg(QStringLiteral("refreshes"), 9)
-                .arg(QStringLiteral("median ms"), 9)
-                .arg(QStringLiteral("p99 ms"), 8)
-                .arg(QStringLiteral("server CPU ms/refresh"), 21)
-                .arg(QStringLiteral("ratios to %1 bay(s): median p99 server CPU").arg(base.terminals));
+    const auto number = [](double value, int decimals) {
+        return value < 0 ? QStringLiteral("-") : QString::number(value, 'f', decimals);
+    };
+    const auto line = [](const QStringList &cells) {
+        QString text;
+        for (const QString &cell : cells)
+            text += cell.rightJustified(text.isEmpty() ? 5 : 12);
+        return text + QLatin1Char('\n');
+    };
+    QString text = QStringLiteral("refresh as the bays timed it, server processor time; ratios to %1 bay(s)\n")
+                       .arg(base.terminals);
+    text += line({ QStringLiteral("bays"), QStringLiteral("refreshes"), QStringLiteral("median ms"),
+        QStringLiteral("p99 ms"), QStringLiteral("server ms"), QStringLiteral("median ×"), QStringLiteral("p99 ×"),
+        QStringLiteral("server ×") });
     for (const Result &r : results) {
-        text += QStringLiteral("%1 %2 %3 %4 %5   %6 %7 %8\n")
-                    .arg(r.terminals, 5)
-                    .arg(r.refreshes(), 9)
-                    .arg(r.medianMs(), 9, 'f', 2)
-                    .arg(r.p99Ms(), 8, 'f', 2)
-                    .arg(r.serverCpuPerRefreshMs(), 21, 'f', 2)
-                    .arg(ratio(r.medianMs(), base.medianMs()), 23, 'f', 2)
-                    .arg(ratio(r.p99Ms(), base.p99Ms()), 4, 'f', 2)
-                    .arg(ratio(r.serverCpuPerRefreshMs(), base.serverCpuPerRefreshMs()), 11, 'f', 2);
+        text += line({ QString::number(r.terminals), QString::number(r.refreshes()), number(r.medianMs(), 2),
+            number(r.p99Ms(), 2), number(r.serverCpuPerRefreshMs(), 2), number(ratio(r.medianMs(), base.medianMs()), 2),
+            number(ratio(r.p99Ms(), base.p99Ms()), 2),
+            number(ratio(r.serverCpuPerRefreshMs(), base.serverCpuPerRefreshMs()), 2) });
     }
-    text += QStringLiteral("\n%1 %2 %3 %4 %5 %6 %7 %8 %9\n")
-                .arg(QStringLiteral("bays"), 5)
-                .arg(QStringLiteral("orders"), 9)
-                .arg(QStringLiteral("rows read/refresh"), 17)
-                .arg(QStringLiteral("bay CPU ms/refresh"), 18)
-                .arg(QStringLiteral("bay RSS MB"), 10)
-                .arg(QStringLiteral("bays' PSS MB"), 12)
-                .arg(QStringLiteral("machine MB"), 10)
-                .arg(QStringLiteral("window s"), 8)
-                .arg(QStringLiteral("busy % (others)"), 15);
+    text += QStringLiteral("\nper refresh: server rows and pages read, bay processor time; the machine over the"
+                           " window\n");
+    text += line({ QStringLiteral("bays"), QStringLiteral("orders"), QStringLiteral("rows"), QStringLiteral("pages"),
+        QStringLiteral("bay ms"), QStringLiteral("window s"), QStringLiteral("busy %"), QStringLiteral("others %") });
+    for (const Result &r : results) {
+        text += line({ QString::number(r.terminals), QStringLiteral("%1-%2").arg(r.fewestOrders).arg(r.mostOrders),
+            number(r.rowsPerRefresh(), 0), number(r.pagesPerRefresh(), 0), number(r.terminalCpuPerRefreshMs(), 2),
+            number(double(r.windowMs) / 1000.0, 1), number(r.machineBusyPercent(), 0),
+            number(r.otherWorkPercent(), 0) });
+    }
+    text += QStringLiteral("\nmemory at the end of the window, MB: each bay's resident (median, largest), all"
+                           " bays' proportional share, the server's resident\n");
+    text += line({ QStringLiteral("bays"), QStringLiteral("RSS median"), QStringLiteral("RSS largest"),
+        QStringLiteral("PSS all"), QStringLiteral("server") });
     for (const Result &r : results) {
         QList<double> resident;
         for (const long kib : r.residentKiB)
             resident << double(kib) / 1024.0;
-        text += QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9\n")
-                    .arg(r.terminals, 5)
-                    .arg(QStringLiteral("%1-%2").arg(r.fewestOrders).arg(r.mostOrders), 9)
-                    .arg(r.rowsPerRefresh(), 17, 'f', 0)
-                    .arg(r.terminalCpuPerRefreshMs(), 18, 'f', 2)
-                    .arg(::medianMs(resident), 10, 'f', 1)
-                    .arg(double(r.proportionalKiB) / 1024.0, 12, 'f', 1)
-                    .arg(double(r.machineKiB) / 1024.0, 10, 'f', 1)
-                    .arg(double(r.windowMs) / 1000.0, 8, 'f', 1)
-                    .arg(QStringLiteral("%1 (%2)")
-                             .arg(r.machineBusyPercent(), 0, 'f', 0)
-                             .arg(r.otherWorkPercent(), 0, 'f', 0),
-                        15);
+        const double largest = resident.isEmpty() ? -1 : *std::max_element(resident.cbegin(), resident.cend());
+        text += line({ QString::number(r.terminals), number(resident.isEmpty() ? -1 : ::medianMs(resident), 1),
+            number(largest, 1), number(double(r.proportionalKiB) / 1024.0, 1),
+            number(r.serverKiB < 0 ? -1 : double(r.serverKiB) / 1024.0, 1) });
     }
     for (const Result &r : results) {
         for (const QString &failure : r.failures)

@@ -37,14 +37,15 @@ struct Result {
     qint64 serverCpuMs = -1;
     qint64 terminalsCpuMs = -1;
     qint64 machineCpuMs = -1;
-    // The server's handler reads (rows and index entries) over the window.
+    // The server's work over the window: its handler reads (rows and index
+    // entries) and the pages it looked at in its buffer pool.
     qint64 rowsRead = -1;
-    // Each terminal's resident memory at the end of the window; the terminals'
-    // proportional shares summed; and how much the machine's available
-    // memory fell from before the terminals started to the end of the window.
+    qint64 pagesRead = -1;
+    // At the end of the window: each terminal's resident memory, the
+    // terminals' proportional shares summed, and the server's resident memory.
     QList<long> residentKiB;
     long proportionalKiB = -1;
-    long machineKiB = -1;
+    long serverKiB = -1;
 
     int refreshes() const { return int(refreshMs.size()); }
     double medianMs() const;
@@ -53,6 +54,7 @@ struct Result {
     double serverCpuPerRefreshMs() const;
     double terminalCpuPerRefreshMs() const;
     double rowsPerRefresh() const;
+    double pagesPerRefresh() const;
     // Shares of the machine's processors over the window, in %: all work,
     // and what neither the server nor the terminals did.
     double machineBusyPercent() const;
@@ -74,7 +76,11 @@ public:
 private:
     struct Terminal;
 
-    qint64 handlerReads();
+    struct Counters {
+        qint64 rows = 0;
+        qint64 pages = 0;
+    };
+    Counters serverCounters();
 
     QSqlDatabase admin_;
     TerminalTarget target_;

@@ -79,8 +79,3 @@ qint64 machineBusyMs()
     return -1;
 #endif
 }
-
-long availableMemoryKiB()
-{
-    return kibField(contents(QStringLiteral("/proc/meminfo")), "MemAvailable");
-}

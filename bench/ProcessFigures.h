@@ -19,6 +19,3 @@ ProcessMemory processMemory(qint64 pid);
 // The processor time all processors of the machine have spent on work (not
 // idle, not waiting for the disk) since it started, in ms.
 qint64 machineBusyMs();
-
-// The memory the machine can still give to new work (MemAvailable), in KiB.
-long availableMemoryKiB();

@@ -42,8 +42,8 @@ private Q_SLOTS:
     }
 
     // Each terminal refreshed on schedule, listed the two open orders each
-    // time and reported how long it took; the server's processor time and
-    // handler reads, the terminals' and their memory are known.
+    // time and reported how long it took; the processor time, reads and
+    // memory of the server and the terminals are known.
     void terminalsRefreshAndReport()
     {
         Load::Runner runner(db->admin(), target, serverPid, 7);
@@ -60,10 +60,12 @@ private Q_SLOTS:
         QVERIFY(result.terminalsCpuMs >= 0);
         QVERIFY(result.machineCpuMs >= result.serverCpuMs);
         QVERIFY(result.rowsRead > 0);
+        QVERIFY(result.pagesRead > 0);
         QCOMPARE(result.residentKiB.size(), 2);
         for (const long kib : result.residentKiB)
             QVERIFY(kib > 0);
         QVERIFY(result.proportionalKiB > 0);
+        QVERIFY(result.serverKiB > 0);
         // The window spans the three periods, the last phase and the refresh.
         QVERIFY(result.windowMs >= 400);
     }
