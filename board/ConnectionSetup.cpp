@@ -4,9 +4,11 @@
 #include "data/DatabaseError.h"
 #include "data/Query.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcessEnvironment>
 
 QString fallbackSysTxtPath()
 {
@@ -15,6 +17,30 @@ QString fallbackSysTxtPath()
 #else
     return QStringLiteral("/etc/mecavant/sys.txt");
 #endif
+}
+
+QString settingsFilePath(
+    const QProcessEnvironment &environment, const QString &programFolder, const QString &fallbackPath)
+{
+    const QString chosen = environment.value(QStringLiteral("MECAVANT_CONFIG"));
+    if (!chosen.isEmpty())
+        return chosen;
+    const QString name = QStringLiteral("mecavant.conf");
+#ifdef Q_OS_WIN
+    const QDir program(programFolder);
+    if (QFileInfo::exists(program.filePath(QStringLiteral("sys.txt"))))
+        return program.filePath(name);
+#else
+    Q_UNUSED(programFolder)
+#endif
+    return QFileInfo(fallbackPath).dir().filePath(name);
+}
+
+ProgramSettings readProgramSettings()
+{
+    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    return readSettings(
+        settingsFilePath(environment, QCoreApplication::applicationDirPath(), fallbackSysTxtPath()), environment);
 }
 
 bool readServerFromSysTxt(Connection &connection, const QString &programFolder, const QString &fallbackPath)

@@ -1,12 +1,26 @@
 #pragma once
 
+#include "data/SettingsReader.h"
+
 #include <QString>
 
 class Connection;
 class Query;
+class QProcessEnvironment;
 
 // Where sys.txt is looked for when there is none beside the executable.
 QString fallbackSysTxtPath();
+
+// The settings file: the one MECAVANT_CONFIG names; else on Windows
+// mecavant.conf in the folder where sys.txt is found (the program's folder,
+// else the fallback's), and elsewhere mecavant.conf beside the fallback
+// sys.txt (/etc/mecavant/mecavant.conf).
+QString settingsFilePath(
+    const QProcessEnvironment &environment, const QString &programFolder, const QString &fallbackPath);
+
+// The program's settings, from its settings file and the environment. Raises
+// SettingsError for a value it cannot use.
+ProgramSettings readProgramSettings();
 
 // The before-connect step: the server's address is the first line of sys.txt,
 // unchanged, read afresh before every attempt from the program's folder or

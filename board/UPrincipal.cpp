@@ -66,9 +66,9 @@ QString orderNumbers(Query &query)
 
 } // namespace
 
-TfrmPincipal::TfrmPincipal(QWidget *parent)
+TfrmPincipal::TfrmPincipal(const ConnectionSettings &settings, QWidget *parent)
     : QMainWindow(parent)
-    , UniConnection1(ConnectionSettings::fromEnvironment(), this)
+    , UniConnection1(settings, this)
     , QueryLogin(UniConnection1, QStringLiteral("QueryLogin"), this)
     , qryOS(UniConnection1, QStringLiteral("qryOS"), this)
     , dscOS(qryOS, QStringLiteral("dscOS"), this)

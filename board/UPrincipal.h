@@ -35,7 +35,9 @@ class TfrmPincipal : public QMainWindow
     Q_OBJECT
 
 public:
-    explicit TfrmPincipal(QWidget *parent = nullptr);
+    // The connection's settings default to the environment's (tools and tests).
+    explicit TfrmPincipal(
+        const ConnectionSettings &settings = ConnectionSettings::fromEnvironment(), QWidget *parent = nullptr);
     ~TfrmPincipal() override;
 
     // Shared with the windows it opens (declaration order matters: the queries

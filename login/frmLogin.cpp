@@ -222,7 +222,7 @@ bool TLogin::logIn()
     const QString strSqlLog
         = QStringLiteral("select * from cadusuario, cadperfil where cadusuario.perfil=cadperfil.codperfil ")
         + QStringLiteral("and login = ") + QueryLogin.quoted(ValorNome->text()) + QStringLiteral("and senha = ")
-        + QueryLogin.quoted(ValorSenha->text());
+        + QueryLogin.quotedSecret(ValorSenha->text());
     QueryLogin.close();
     QueryLogin.clear();
     QueryLogin.add(strSqlLog);

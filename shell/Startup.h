@@ -2,6 +2,7 @@
 
 class Application;
 
-// The program: creates its windows in order, shows the start-up login and runs
-// the event loop until the service board closes. Returns the exit code.
+// The program: reads its settings, creates its windows in order, shows the
+// start-up login and runs the event loop until the service board closes.
+// Returns the exit code: 1 when a setting cannot be used (after its message).
 int runMecavant(Application &app);

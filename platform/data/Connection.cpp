@@ -2,11 +2,14 @@
 
 #include "data/ClientLibrary.h"
 #include "data/DatabaseError.h"
+#include "data/SupportLog.h"
+#include "data/TlsVerification.h"
 
 #include <QAtomicInt>
 #include <QElapsedTimer>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QThread>
 #include <QVariant>
 
@@ -40,6 +43,7 @@ Connection::Connection(const ConnectionSettings &settings, QObject *parent)
     , connectionName_(nextConnectionName())
     , settings_(settings)
 {
+    SupportLog::addSecret(settings.password);
 }
 
 Connection::~Connection()
@@ -112,16 +116,66 @@ void Connection::open()
     db.setDatabaseName(settings_.database);
     db.setUserName(settings_.user);
     db.setPassword(settings_.password);
-    if (!db.open()) {
-        const QSqlError error = db.lastError();
-        throw DatabaseError(errorText(error), error.nativeErrorCode());
+    db.setConnectOptions(tlsConnectOptions(settings_.tls));
+
+    SupportLog::event(QStringLiteral("%1 to %2:%3, database %4, user %5, %6")
+                          .arg(everConnected_ ? QStringLiteral("reconnect") : QStringLiteral("connect"), settings_.host)
+                          .arg(settings_.port)
+                          .arg(settings_.database, settings_.user,
+                              settings_.tls.enabled() ? QStringLiteral("TLS with the CA ") + settings_.tls.ca
+                                                      : QStringLiteral("without TLS")));
+    QElapsedTimer clock;
+    clock.start();
+    QString cipher;
+    try {
+        cipher = openSession(db);
+    } catch (const DatabaseError &error) {
+        SupportLog::event(QStringLiteral("connect failed after %1: %2 (%3)")
+                              .arg(SupportLog::duration(clock.nsecsElapsed()), error.message(), error.nativeCode()));
+        throw;
     }
-    connected_ = true;
-    inTransaction_ = false;
-    refuseMultipleStatements();
+    everConnected_ = true;
+    SupportLog::event(
+        QStringLiteral("connected in %1, %2")
+            .arg(SupportLog::duration(clock.nsecsElapsed()),
+                cipher.isEmpty() ? QStringLiteral("without TLS") : QStringLiteral("TLS cipher ") + cipher));
 
     if (afterConnect_)
         afterConnect_();
+}
+
+QString Connection::openSession(QSqlDatabase &db)
+{
+    {
+        const ServerVerification verification(settings_.tls);
+        if (!db.open()) {
+            const QSqlError error = db.lastError();
+            throw DatabaseError(connectErrorText(error), error.nativeErrorCode());
+        }
+    }
+    connected_ = true;
+    inTransaction_ = false;
+    try {
+        const QString cipher
+            = settings_.tls.enabled() ? requireVerifiedServer(clientSession(), settings_.host) : QString();
+        refuseMultipleStatements();
+        return cipher;
+    } catch (const DatabaseError &) {
+        connected_ = false;
+        db.close();
+        throw;
+    }
+}
+
+QString Connection::connectErrorText(const QSqlError &error) const
+{
+    // The client's "SSL connection error": no TLS on the server, or a
+    // certificate that is not the one expected.
+    if (!settings_.tls.enabled() || error.nativeErrorCode() != QLatin1String("2026"))
+        return errorText(error);
+    return QStringLiteral("No secure connection to %1: %2. With a certificate authority set (tls/ca) the program"
+                          " connects over TLS only, to a server whose certificate that authority signed for %1")
+        .arg(settings_.host, errorText(error));
 }
 
 // Qt's driver opens every session with multi-statements on. The program sends
@@ -131,20 +185,64 @@ void Connection::refuseMultipleStatements()
 {
     MYSQL *mysql = clientSession();
     const auto setOption = mysql ? clientLibrary().setServerOption : nullptr;
-    if (!setOption || setOption(mysql, MYSQL_OPTION_MULTI_STATEMENTS_OFF) != 0) {
-        connected_ = false;
-        database().close();
+    if (!setOption || setOption(mysql, MYSQL_OPTION_MULTI_STATEMENTS_OFF) != 0)
         throw DatabaseError(QStringLiteral("The database client could not turn multiple statements off"));
-    }
 }
 
 void Connection::statementFailed(const QSqlError &error)
 {
     if (!isConnectionLost(error.nativeErrorCode()))
         return;
+    SupportLog::event(QStringLiteral("connection lost: %1 (%2)").arg(errorText(error), error.nativeErrorCode()));
     connected_ = false;
     QSqlDatabase db = database();
     db.close();
+}
+
+bool Connection::execute(QSqlQuery &query, const QString &statement, const QStringList &secrets)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const bool done = query.exec(statement);
+    const qint64 elapsed = clock.nsecsElapsed();
+    if (done) {
+        const bool result = query.isSelect();
+        SupportLog::statement(statement, elapsed, result ? query.size() : query.numRowsAffected(), result, secrets);
+    } else {
+        const QSqlError error = query.lastError();
+        SupportLog::failure(statement, elapsed, errorText(error), error.nativeErrorCode(), secrets);
+    }
+    return done;
+}
+
+bool Connection::beginUnit()
+{
+    return sendUnitStatement(QStringLiteral("BEGIN WORK"), &QSqlDatabase::transaction);
+}
+
+bool Connection::commitUnit()
+{
+    return sendUnitStatement(QStringLiteral("COMMIT"), &QSqlDatabase::commit);
+}
+
+bool Connection::rollbackUnit()
+{
+    return sendUnitStatement(QStringLiteral("ROLLBACK"), &QSqlDatabase::rollback);
+}
+
+bool Connection::sendUnitStatement(const QString &statement, bool (QSqlDatabase::*send)())
+{
+    QSqlDatabase db = database();
+    QElapsedTimer clock;
+    clock.start();
+    const bool done = (db.*send)();
+    if (done) {
+        SupportLog::statement(statement, clock.nsecsElapsed(), 0, false, {});
+    } else {
+        const QSqlError error = db.lastError();
+        SupportLog::failure(statement, clock.nsecsElapsed(), errorText(error), error.nativeErrorCode(), {});
+    }
+    return done;
 }
 
 st_mysql *Connection::clientSession()

@@ -4,15 +4,22 @@
 
 #include <QObject>
 #include <QSqlDatabase>
+#include <QStringList>
 #include <functional>
 
 class QSqlError;
+class QSqlQuery;
 struct st_mysql;
 
 // The program's one database connection. It opens implicitly when a query is
 // opened or executed while it is closed: the before-connect step runs (it may
 // change the server), then the connect, then the after-connect step. A failed
-// attempt leaves it closed; the next statement tries again.
+// attempt leaves it closed; the next statement tries again. With a certificate
+// authority in the settings it connects over TLS only, to a server whose
+// certificate that authority signed for the host.
+//
+// Every statement goes out through it, so that the support log records each
+// one with its time and rows (or its error), and every connect.
 class Connection : public QObject
 {
     Q_OBJECT
@@ -36,6 +43,15 @@ public:
         if (statementTrace_)
             statementTrace_(statement);
     }
+
+    // Sends a statement on a query of this connection, recorded in the support
+    // log with `secrets` masked.
+    bool execute(QSqlQuery &query, const QString &statement, const QStringList &secrets = {});
+    // A unit of work's statements, which the driver sends itself (BEGIN WORK,
+    // COMMIT, ROLLBACK), recorded the same way. False when the statement failed.
+    bool beginUnit();
+    bool commitUnit();
+    bool rollbackUnit();
 
     bool connected() const { return connected_; }
     void ensureConnected();
@@ -74,7 +90,12 @@ public:
 
 private:
     void open();
+    // Connects and makes the session fit for the program; the session's TLS
+    // cipher, empty without TLS.
+    QString openSession(QSqlDatabase &db);
+    QString connectErrorText(const QSqlError &error) const;
     void refuseMultipleStatements();
+    bool sendUnitStatement(const QString &statement, bool (QSqlDatabase::*send)());
 
     QString connectionName_;
     ConnectionSettings settings_;
@@ -83,5 +104,6 @@ private:
     std::function<void(const QString &)> statementTrace_;
     bool registered_ = false;
     bool connected_ = false;
+    bool everConnected_ = false;
     bool inTransaction_ = false;
 };

@@ -150,7 +150,7 @@ QSqlQuery Query::send(const QString &statement, bool forResult, bool afterLoss)
     QSqlQuery query(connection_.database());
     query.setForwardOnly(!forResult);
     connection_.traceStatement(statement);
-    query.exec(statement);
+    connection_.execute(query, statement, secrets_);
     return query;
 }
 
@@ -288,4 +288,12 @@ QString Query::decimal(const QString &value)
 QString Query::quoted(const QString &value) const
 {
     return connection_.quoted(value);
+}
+
+QString Query::quotedSecret(const QString &value)
+{
+    const QString literal = connection_.quoted(value);
+    if (!secrets_.contains(literal))
+        secrets_ << literal;
+    return literal;
 }

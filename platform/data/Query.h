@@ -37,6 +37,10 @@ public:
     // A text as a single-quoted literal, escaped by the client library for the
     // session's SQL mode and character set; connects when needed.
     QString quoted(const QString &value) const;
+    // The same for a secret (a password the statement compares with): the
+    // support log masks it in every statement of this query. The statement
+    // text itself is the same as quoted() gives.
+    QString quotedSecret(const QString &value);
     // A value exactly as a result or the login state holds it, where the
     // statement takes it unfiltered.
     static QString raw(const QString &value) { return value; }
@@ -99,6 +103,8 @@ private:
 
     Connection &connection_;
     QStringList lines_;
+    // The literals quotedSecret() gave.
+    QStringList secrets_;
     QStringList declaredFields_;
     mutable QSqlQuery result_;
     QStringList columnNames_;

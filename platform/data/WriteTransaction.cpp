@@ -36,8 +36,9 @@ void pauseBeforeAttempt(int attempt)
 void setCausalReads(Connection &connection, bool on)
 {
     QSqlQuery setting(connection.database());
-    if (setting.exec(on ? QStringLiteral("SET SESSION wsrep_sync_wait=1")
-                        : QStringLiteral("SET SESSION wsrep_sync_wait=DEFAULT"))
+    if (connection.execute(setting,
+            on ? QStringLiteral("SET SESSION wsrep_sync_wait=1")
+               : QStringLiteral("SET SESSION wsrep_sync_wait=DEFAULT"))
         || setting.lastError().nativeErrorCode() == QLatin1String("1193"))
         return;
     connection.statementFailed(setting.lastError());
@@ -80,12 +81,12 @@ WriteTransaction::WriteTransaction(Connection &connection, Isolation isolation)
     if (isolation == Isolation::Serializable) {
         // Applies to the next transaction of the session only.
         QSqlQuery level(db);
-        if (!level.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL SERIALIZABLE"))) {
+        if (!connection_.execute(level, QStringLiteral("SET TRANSACTION ISOLATION LEVEL SERIALIZABLE"))) {
             connection_.statementFailed(level.lastError());
             throw DatabaseError(Connection::errorText(level.lastError()), level.lastError().nativeErrorCode());
         }
     }
-    if (!db.transaction())
+    if (!connection_.beginUnit())
         fail();
     open_ = true;
     connection_.setInTransaction(true);
@@ -97,14 +98,13 @@ WriteTransaction::~WriteTransaction()
         return;
     connection_.setInTransaction(false);
     // A connection that was lost takes its unit with it on the server.
-    QSqlDatabase db = connection_.database();
-    if (db.isOpen())
-        db.rollback();
+    if (connection_.database().isOpen())
+        connection_.rollbackUnit();
 }
 
 void WriteTransaction::commit()
 {
-    if (!connection_.database().commit())
+    if (!connection_.commitUnit())
         fail();
     open_ = false;
     connection_.setInTransaction(false);

@@ -17,6 +17,7 @@ MECAVANT_PACKAGES=(
   galera-4 mariadb-backup haproxy socat
   fonts-dejavu-core fonts-liberation2
   xvfb xdotool python3
+  openssl
 )
 
 # What making and checking the Debian package needs beyond those (scripts/package
@@ -206,8 +207,9 @@ db_install() {
   db_owner_only "$dir"
 }
 
-# db_start DIR PORT [SQL_MODE]: starts the server of DIR in its own session (it
-# outlives the calling script and its terminal) and waits until it answers.
+# db_start DIR PORT [SQL_MODE [OPTION...]]: starts the server of DIR in its own
+# session (it outlives the calling script and its terminal) and waits until it
+# answers. SQL_MODE may be empty; the OPTIONs go to the server as they are.
 # --skip-name-resolve keeps a TCP client from 127.0.0.1 as root@'127.0.0.1'
 # (with the password) instead of root@localhost (socket access, no password).
 db_start() {
@@ -216,6 +218,7 @@ db_start() {
     --bind-address=127.0.0.1 --skip-name-resolve --user="$(id -un)"
     --pid-file="$dir/pid" --log-error="$dir/err.log" --tmpdir="$dir/tmp")
   [[ -n $mode ]] && args+=(--sql-mode="$mode")
+  args+=("${@:4}")
   # Its temporary tables stay in its own folder: in the machine's shared /tmp
   # another program's clean-up may remove one under a running statement.
   (umask 077 && mkdir -p "$dir/tmp")

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -85,6 +86,36 @@ private Q_SLOTS:
         Connection connection(ConnectionSettings::fromEnvironment());
         QVERIFY(!readServerFromSysTxt(connection, programFolder(), fallback()));
         QCOMPARE(connection.server(), QStringLiteral("localhost"));
+    }
+
+    // Where the settings file is looked for.
+    void settingsFileGoesWithSysTxt_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<bool>("sysTxtBeside");
+        QTest::addColumn<QString>("expected");
+        const QString besideFallback = QFileInfo(fallback()).dir().filePath(QStringLiteral("mecavant.conf"));
+#ifdef Q_OS_WIN
+        const QString besideProgram = QDir(programFolder()).filePath(QStringLiteral("mecavant.conf"));
+#else
+        // Elsewhere the settings live in the system's place, wherever sys.txt is.
+        const QString besideProgram = besideFallback;
+#endif
+        QTest::newRow("chosen") << "/srv/mecavant/teste.conf" << true << "/srv/mecavant/teste.conf";
+        QTest::newRow("sys.txt beside the program") << "" << true << besideProgram;
+        QTest::newRow("sys.txt in the fallback") << "" << false << besideFallback;
+    }
+    void settingsFileGoesWithSysTxt()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(bool, sysTxtBeside);
+        QFETCH(QString, expected);
+        if (sysTxtBeside)
+            write(programFolder() + QStringLiteral("/sys.txt"), "127.0.0.1\n");
+        QProcessEnvironment environment;
+        if (!chosen.isEmpty())
+            environment.insert(QStringLiteral("MECAVANT_CONFIG"), chosen);
+        QCOMPARE(settingsFilePath(environment, programFolder(), fallback()), expected);
     }
 
     void upkeepAddsMissingColumnsAndKeepsExistingOnes()

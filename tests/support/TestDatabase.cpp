@@ -65,6 +65,22 @@ void TestDatabase::writeSysTxt(const QString &content)
     file.write(content.toLocal8Bit());
 }
 
+QString TestDatabase::settingsFilePath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/mecavant.conf");
+}
+
+void TestDatabase::writeSettingsFile(const QByteArray &content)
+{
+    QFile::remove(settingsFilePath());
+    if (content.isNull())
+        return;
+    QFile file(settingsFilePath());
+    if (!file.open(QIODevice::WriteOnly))
+        failSetup(QStringLiteral("cannot write ") + settingsFilePath());
+    file.write(content);
+}
+
 void TestDatabase::removeSysTxt()
 {
     QFile::remove(sysTxtPath());
@@ -103,6 +119,8 @@ TestDatabase::TestDatabase(const QString &name)
     qputenv("MECAVANT_DB_USER", "root");
     qputenv("MECAVANT_DB_PASSWORD", serverPassword().toUtf8());
     writeSysTxt(QStringLiteral("127.0.0.1"));
+    qputenv("MECAVANT_CONFIG", settingsFilePath().toLocal8Bit());
+    writeSettingsFile({});
 }
 
 TestDatabase::~TestDatabase()

@@ -9,7 +9,9 @@
 // with an administrator connection of its own for setting up rows and for
 // checking afterwards what the program left. Creating it also points the
 // program at it: the MECAVANT_DB_* variables and a sys.txt beside the test
-// executable naming the loopback address.
+// executable naming the loopback address; and MECAVANT_CONFIG at a settings
+// file beside the executable, which none is at first (the machine's own
+// settings file stays out of the tests).
 class TestDatabase
 {
 public:
@@ -35,6 +37,10 @@ public:
     static void writeSysTxt(const QString &content);
     static void removeSysTxt();
     static QString sysTxtPath();
+    // Writes the program's settings file (MECAVANT_CONFIG); removes it for a
+    // null text.
+    static void writeSettingsFile(const QByteArray &content);
+    static QString settingsFilePath();
     // Restarts the test server (the command scripts/test gives).
     static void restartServer();
 

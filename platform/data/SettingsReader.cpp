@@ -1,0 +1,192 @@
+#include "data/SettingsReader.h"
+
+#include "data/SettingsError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcessEnvironment>
+#include <QSettings>
+#include <optional>
+
+namespace
+{
+
+// A setting: its key in the file and the variable that overrides it.
+struct Key {
+    QString name;
+    QString variable;
+};
+
+// A value that was set, with the words that tell whoever set it where it is.
+struct Value {
+    QString text;
+    QString origin;
+    // Where a relative path in it starts from.
+    QString folder;
+};
+
+class Reader
+{
+public:
+    Reader(const QString &filePath, const QProcessEnvironment &environment)
+        : environment_(environment)
+        , filePath_(QDir::toNativeSeparators(filePath))
+    {
+        if (filePath.isEmpty() || !QFileInfo::exists(filePath))
+            return;
+        QFile file(filePath);
+        if (!file.open(QIODevice::ReadOnly))
+            throw SettingsError(
+                QStringLiteral("The settings file %1 cannot be read: %2").arg(filePath_, file.errorString()));
+        file.close();
+        file_.emplace(filePath, QSettings::IniFormat);
+        if (file_->status() == QSettings::AccessError)
+            throw SettingsError(QStringLiteral("The settings file %1 cannot be read").arg(filePath_));
+        if (file_->status() == QSettings::FormatError)
+            throw SettingsError(QStringLiteral("The settings file %1 is not in INI format").arg(filePath_));
+        folder_ = QFileInfo(filePath).absolutePath();
+    }
+
+    std::optional<Value> find(const Key &key) const
+    {
+        if (environment_.contains(key.variable)) {
+            return Value { environment_.value(key.variable), QStringLiteral("%1 (%2)").arg(key.variable, key.name),
+                QDir::currentPath() };
+        }
+        if (!file_ || !file_->contains(key.name))
+            return std::nullopt;
+        const QString origin = QStringLiteral("%1 in %2").arg(key.name, filePath_);
+        const QVariant value = file_->value(key.name);
+        // QSettings splits an unquoted value at its commas.
+        if (value.metaType().id() != QMetaType::QString)
+            throw SettingsError(QStringLiteral("%1 has a comma: write the value between double quotes").arg(origin));
+        return Value { value.toString(), origin, folder_ };
+    }
+
+    QString text(const Key &key, const QString &fallback) const
+    {
+        const std::optional<Value> value = find(key);
+        return value ? value->text : fallback;
+    }
+
+    QString nonEmptyText(const Key &key, const QString &fallback) const
+    {
+        const std::optional<Value> value = find(key);
+        if (!value)
+            return fallback;
+        if (value->text.isEmpty())
+            throw SettingsError(QStringLiteral("%1 is empty").arg(value->origin));
+        return value->text;
+    }
+
+    int port(const Key &key, int fallback) const
+    {
+        const std::optional<Value> value = find(key);
+        if (!value)
+            return fallback;
+        bool number = false;
+        const int port = value->text.trimmed().toInt(&number);
+        if (!number || port < 1 || port > 65535)
+            throw SettingsError(
+                QStringLiteral("%1 is \"%2\", not a port number (1 to 65535)").arg(value->origin, value->text));
+        return port;
+    }
+
+    bool boolean(const Key &key, bool fallback) const
+    {
+        const std::optional<Value> value = find(key);
+        if (!value)
+            return fallback;
+        const QString word = value->text.trimmed().toLower();
+        if (word == QLatin1String("true") || word == QLatin1String("yes") || word == QLatin1String("1"))
+            return true;
+        if (word == QLatin1String("false") || word == QLatin1String("no") || word == QLatin1String("0"))
+            return false;
+        throw SettingsError(QStringLiteral("%1 is \"%2\", neither true nor false").arg(value->origin, value->text));
+    }
+
+    // An absolute path, empty when the setting is absent or empty.
+    QString path(const Key &key) const
+    {
+        const std::optional<Value> value = find(key);
+        if (!value || value->text.trimmed().isEmpty())
+            return {};
+        return QDir::cleanPath(QDir(value->folder).absoluteFilePath(value->text.trimmed()));
+    }
+
+    // A file the program reads and hands to the database driver.
+    QString existingFile(const Key &key) const
+    {
+        const QString file = path(key);
+        if (file.isEmpty())
+            return file;
+        const QString origin = find(key)->origin;
+        const QFileInfo info(file);
+        if (!info.isFile())
+            throw SettingsError(QStringLiteral("%1 names %2, which does not exist or is not a file")
+                                    .arg(origin, QDir::toNativeSeparators(file)));
+        if (!info.isReadable())
+            throw SettingsError(
+                QStringLiteral("%1 names %2, which cannot be read").arg(origin, QDir::toNativeSeparators(file)));
+        // The driver's connect options are separated by semicolons.
+        if (file.contains(QLatin1Char(';')))
+            throw SettingsError(QStringLiteral("%1 names %2: a path with a semicolon cannot be passed to the driver")
+                                    .arg(origin, QDir::toNativeSeparators(file)));
+        return file;
+    }
+
+    QString origin(const Key &key) const
+    {
+        const std::optional<Value> value = find(key);
+        return value ? value->origin : key.name;
+    }
+
+private:
+    const QProcessEnvironment &environment_;
+    QString filePath_;
+    QString folder_;
+    std::optional<QSettings> file_;
+};
+
+const Key databasePort { QStringLiteral("database/port"), QStringLiteral("MECAVANT_DB_PORT") };
+const Key databaseName { QStringLiteral("database/name"), QStringLiteral("MECAVANT_DB_NAME") };
+const Key databaseUser { QStringLiteral("database/user"), QStringLiteral("MECAVANT_DB_USER") };
+const Key databasePassword { QStringLiteral("database/password"), QStringLiteral("MECAVANT_DB_PASSWORD") };
+const Key tlsCa { QStringLiteral("tls/ca"), QStringLiteral("MECAVANT_DB_TLS_CA") };
+const Key tlsCert { QStringLiteral("tls/cert"), QStringLiteral("MECAVANT_DB_TLS_CERT") };
+const Key tlsKey { QStringLiteral("tls/key"), QStringLiteral("MECAVANT_DB_TLS_KEY") };
+const Key tlsRequired { QStringLiteral("tls/required"), QStringLiteral("MECAVANT_DB_TLS_REQUIRED") };
+const Key logStatements { QStringLiteral("log/statements"), QStringLiteral("MECAVANT_LOG_STATEMENTS") };
+const Key logFile { QStringLiteral("log/file"), QStringLiteral("MECAVANT_LOG_FILE") };
+
+} // namespace
+
+ProgramSettings readSettings(const QString &filePath, const QProcessEnvironment &environment)
+{
+    const Reader reader(filePath, environment);
+    ProgramSettings settings;
+    ConnectionSettings &database = settings.connection;
+    database.port = reader.port(databasePort, database.port);
+    database.database = reader.nonEmptyText(databaseName, database.database);
+    database.user = reader.nonEmptyText(databaseUser, database.user);
+    database.password = reader.text(databasePassword, database.password);
+
+    TlsSettings &tls = database.tls;
+    tls.ca = reader.existingFile(tlsCa);
+    tls.cert = reader.existingFile(tlsCert);
+    tls.key = reader.existingFile(tlsKey);
+    if (reader.boolean(tlsRequired, false) && !tls.enabled())
+        throw SettingsError(QStringLiteral("%1 asks for TLS, but no certificate authority is set (%2 or %3)")
+                                .arg(reader.origin(tlsRequired), tlsCa.name, tlsCa.variable));
+    if (!tls.enabled() && !(tls.cert.isEmpty() && tls.key.isEmpty()))
+        throw SettingsError(QStringLiteral("%1 and %2 are used over TLS only: set the certificate authority too (%3)")
+                                .arg(tlsCert.name, tlsKey.name, tlsCa.name));
+    if (tls.cert.isEmpty() != tls.key.isEmpty())
+        throw SettingsError(
+            QStringLiteral("%1 and %2 go together: set both or neither").arg(tlsCert.name, tlsKey.name));
+
+    settings.log.statements = reader.boolean(logStatements, settings.log.statements);
+    settings.log.file = reader.path(logFile);
+    return settings;
+}

@@ -1,0 +1,163 @@
+#include "TestMain.h"
+#include "data/SettingsError.h"
+#include "data/SettingsReader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+// The settings file and the environment over it.
+class SettingsReaderTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir folder;
+
+    QString path(const QString &name) const { return folder.filePath(name); }
+
+    // Writes the settings file (none for a null text) and returns its path.
+    QString settingsFile(const QByteArray &content) const
+    {
+        const QString file = path(QStringLiteral("mecavant.conf"));
+        QFile::remove(file);
+        if (!content.isNull()) {
+            QFile out(file);
+            if (out.open(QIODevice::WriteOnly))
+                out.write(content);
+        }
+        return file;
+    }
+
+    static QProcessEnvironment environment(const QStringList &variables)
+    {
+        QProcessEnvironment environment;
+        for (const QString &variable : variables)
+            environment.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
+        return environment;
+    }
+
+    // Every value read, in one list that a table row can give.
+    static QStringList read(const ProgramSettings &settings)
+    {
+        const ConnectionSettings &db = settings.connection;
+        return { QString::number(db.port), db.database, db.user, db.password, db.tls.ca, db.tls.cert, db.tls.key,
+            settings.log.statements ? QStringLiteral("log on") : QStringLiteral("log off"), settings.log.file };
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(folder.isValid());
+        QDir(folder.path()).mkpath(QStringLiteral("tls"));
+        QDir(folder.path()).mkpath(QStringLiteral("a folder.conf"));
+        for (const QString &name : { QStringLiteral("tls/ca.pem"), QStringLiteral("tls/bay.pem"),
+                 QStringLiteral("tls/bay.key"), QStringLiteral("other-ca.pem") }) {
+            QFile file(path(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+    }
+
+    void readsTheFileUnderTheEnvironment_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("variables");
+        QTest::addColumn<QStringList>("expected");
+        const QString d = folder.path() + QLatin1Char('/');
+        QTest::newRow("no file: defaults") << QByteArray() << QStringList {}
+                                           << QStringList { "3306", "beleza", "root", "", "", "", "", "log off", "" };
+        QTest::newRow("every key; paths from the file's folder")
+            << QByteArray("[database]\nport=3307\nname=oficina\nuser=balcao\npassword=\"s3nha;#,x\"\n"
+                          "[tls]\nca=tls/ca.pem\ncert=tls/bay.pem\nkey=tls/bay.key\nrequired=yes\n"
+                          "[log]\nstatements=1\nfile=log/sql.log\n")
+            << QStringList {}
+            << QStringList { "3307", "oficina", "balcao", "s3nha;#,x", d + "tls/ca.pem", d + "tls/bay.pem",
+                   d + "tls/bay.key", "log on", d + "log/sql.log" };
+        QTest::newRow("the environment wins, an empty password too")
+            << QByteArray("[database]\nport=3307\npassword=arquivo\n[tls]\nca=tls/ca.pem\n[log]\nstatements=true\n")
+            << QStringList { "MECAVANT_DB_PORT= 3308 ",
+                   "MECAVANT_DB_PASSWORD=", "MECAVANT_DB_TLS_CA=" + d + "other-ca.pem", "MECAVANT_DB_TLS_REQUIRED=TRUE",
+                   "MECAVANT_LOG_STATEMENTS=No", "MECAVANT_LOG_FILE=" + d + "x.log" }
+            << QStringList { "3308", "beleza", "root", "", d + "other-ca.pem", "", "", "log off", d + "x.log" };
+        QTest::newRow("empty paths and an unrequired TLS")
+            << QByteArray("[tls]\nca=\nrequired=0\n[log]\nfile=\n") << QStringList {}
+            << QStringList { "3306", "beleza", "root", "", "", "", "", "log off", "" };
+    }
+    void readsTheFileUnderTheEnvironment()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, variables);
+        QFETCH(QStringList, expected);
+        QCOMPARE(read(readSettings(settingsFile(file), environment(variables))), expected);
+    }
+
+    // "%1" in a message stands for the settings file.
+    void refusesWhatItCannotUse_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("variables");
+        QTest::addColumn<QString>("message");
+        const QString d = QDir::toNativeSeparators(folder.path() + QLatin1Char('/'));
+        QTest::newRow("port not a number") << QByteArray("[database]\nport=33o6\n") << QStringList {}
+                                           << "database/port in %1 is \"33o6\", not a port number (1 to 65535)";
+        QTest::newRow("port out of range")
+            << QByteArray() << QStringList { "MECAVANT_DB_PORT=65536" }
+            << "MECAVANT_DB_PORT (database/port) is \"65536\", not a port number (1 to 65535)";
+        QTest::newRow("port empty") << QByteArray() << QStringList { "MECAVANT_DB_PORT=" }
+                                    << "MECAVANT_DB_PORT (database/port) is \"\", not a port number (1 to 65535)";
+        QTest::newRow("empty database name")
+            << QByteArray("[database]\nname=\n") << QStringList {} << "database/name in %1 is empty";
+        QTest::newRow("unquoted comma") << QByteArray("[database]\npassword=a,b\n") << QStringList {}
+                                        << "database/password in %1 has a comma: write the value between double quotes";
+        QTest::newRow("not a boolean") << QByteArray("[log]\nstatements=sim\n") << QStringList {}
+                                       << "log/statements in %1 is \"sim\", neither true nor false";
+        QTest::newRow("required TLS without a CA")
+            << QByteArray() << QStringList { "MECAVANT_DB_TLS_REQUIRED=yes" }
+            << "MECAVANT_DB_TLS_REQUIRED (tls/required) asks for TLS, but no certificate authority is set"
+               " (tls/ca or MECAVANT_DB_TLS_CA)";
+        QTest::newRow("CA file missing") << QByteArray("[tls]\nca=tls/nao-existe.pem\n") << QStringList {}
+                                         << "tls/ca in %1 names " + d + QDir::toNativeSeparators("tls/nao-existe.pem")
+                + ", which does not exist or is not a file";
+        QTest::newRow("CA a folder") << QByteArray() << QStringList { "MECAVANT_DB_TLS_CA=" + d + "tls" }
+                                     << "MECAVANT_DB_TLS_CA (tls/ca) names " + d
+                + "tls, which does not exist or is not a file";
+        QTest::newRow("client certificate without its key")
+            << QByteArray("[tls]\nca=tls/ca.pem\ncert=tls/bay.pem\n") << QStringList {}
+            << "tls/cert and tls/key go together: set both or neither";
+        QTest::newRow("client certificate without TLS")
+            << QByteArray("[tls]\ncert=tls/bay.pem\nkey=tls/bay.key\n") << QStringList {}
+            << "tls/cert and tls/key are used over TLS only: set the certificate authority too (tls/ca)";
+        QTest::newRow("not INI") << QByteArray("[database\nport=3306\n") << QStringList {}
+                                 << "The settings file %1 is not in INI format";
+    }
+    void refusesWhatItCannotUse()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, variables);
+        QFETCH(QString, message);
+        const QString settings = settingsFile(file);
+        try {
+            readSettings(settings, environment(variables));
+            QFAIL("the settings were read");
+        } catch (const SettingsError &error) {
+            QCOMPARE(error.message(), message.replace(QLatin1String("%1"), QDir::toNativeSeparators(settings)));
+        }
+    }
+
+    void aFileThatCannotBeReadIsNamed()
+    {
+        const QString unreadable = path(QStringLiteral("a folder.conf"));
+        try {
+            readSettings(unreadable, {});
+            QFAIL("the settings were read");
+        } catch (const SettingsError &error) {
+            QVERIFY2(
+                error.message().startsWith(
+                    QStringLiteral("The settings file %1 cannot be read: ").arg(QDir::toNativeSeparators(unreadable))),
+                qPrintable(error.message()));
+        }
+    }
+};
+
+MECAVANT_TEST_MAIN(SettingsReaderTest)
+#include "tst_SettingsReader.moc"
