@@ -68,8 +68,11 @@ private Q_SLOTS:
         run(query, QStringLiteral("select nome\nfrom nomes"));
         run(query, QStringLiteral("update nomes set nome = lower(nome) where id < 3"), false);
         QVERIFY_THROWS_EXCEPTION(DatabaseError, run(query, QStringLiteral("select * from nao_existe")));
-        runTransaction(connection, WriteTransaction::Isolation::Serializable,
-            [&] { run(query, QStringLiteral("delete from nomes where id = 3"), false); });
+        {
+            WriteTransaction unit(connection, WriteTransaction::Isolation::Serializable);
+            run(query, QStringLiteral("delete from nomes where id = 3"), false);
+            unit.commit();
+        }
         run(query, QStringLiteral("select connection_id() as id"));
         db->exec(QStringLiteral("kill connection ") + query.fieldByName(QStringLiteral("id")));
         run(query, QStringLiteral("select count(*) as n from nomes"));

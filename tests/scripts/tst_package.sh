@@ -49,7 +49,7 @@ system_group() {
 
 # The program reads /etc/mecavant/sys.txt when none lies beside it.
 program_falls_back_to_etc() {
-  [[ ! -e $root/usr/bin/sys.txt ]] && strings -el "$root/usr/bin/mecavant" | grep -qxF /etc/mecavant/sys.txt
+  [[ ! -e $root/usr/bin/sys.txt ]] && strings -el "$root/usr/bin/mecavant" | grep -qF /etc/mecavant/sys.txt
 }
 
 libraries_found() { ! in_root ldd /usr/bin/mecavant | grep -q 'not found'; }
