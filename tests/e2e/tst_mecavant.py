@@ -21,6 +21,7 @@ import os
 import re
 import select
 import shutil
+import signal
 import struct
 import subprocess
 import sys
@@ -376,6 +377,9 @@ def main():
         print(__doc__, file=sys.stderr)
         return 2
     scenario, executable, schema = sys.argv[1:]
+    # Terminated (ctest's time limit, scripts/test's trap), it still stops
+    # the program and the display on its way out.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
     with tempfile.TemporaryDirectory(prefix="mecavant-e2e-") as folder:
         display = program = None
         try:
