@@ -48,8 +48,10 @@ system_group() {
 }
 
 # The program reads /etc/mecavant/sys.txt when none lies beside it.
+# (grep reads to the end: with -q it would leave strings writing into a closed
+# pipe, and pipefail would count that as not found.)
 program_falls_back_to_etc() {
-  [[ ! -e $root/usr/bin/sys.txt ]] && strings -el "$root/usr/bin/mecavant" | grep -qF /etc/mecavant/sys.txt
+  [[ ! -e $root/usr/bin/sys.txt ]] && strings -el "$root/usr/bin/mecavant" | grep -F /etc/mecavant/sys.txt >/dev/null
 }
 
 libraries_found() { ! in_root ldd /usr/bin/mecavant | grep -q 'not found'; }
