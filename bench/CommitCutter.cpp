@@ -56,15 +56,17 @@ public:
     std::atomic<int> cuts { 0 };
 
 private:
+    // Held as sockets of any kind: a socket being destroyed tells it is
+    // disconnected once it is no longer a QTcpSocket.
     struct Link {
-        QPointer<QTcpSocket> program;
-        QPointer<QTcpSocket> server;
+        QPointer<QAbstractSocket> program;
+        QPointer<QAbstractSocket> server;
         QByteArray fromProgram;
         bool answerDue = false;
     };
 
     // Closes one end at once, without telling the other.
-    static void drop(QTcpSocket *socket)
+    static void drop(QAbstractSocket *socket)
     {
         if (!socket)
             return;
@@ -75,11 +77,11 @@ private:
 
     // An end closed by its side is closed on the other, once what was on its
     // way has gone through.
-    static void closeAfterWrites(QTcpSocket *socket)
+    static void closeAfterWrites(QAbstractSocket *socket)
     {
         if (!socket)
             return;
-        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
         socket->disconnectFromHost();
         if (socket->state() == QAbstractSocket::UnconnectedState)
             socket->deleteLater();
@@ -91,8 +93,8 @@ private:
             auto link = std::make_shared<Link>();
             link->program = program;
             link->server = new QTcpSocket(this);
-            connect(program, &QTcpSocket::readyRead, program, [this, link] { fromProgram(*link); });
-            connect(link->server, &QTcpSocket::readyRead, link->server, [link] {
+            connect(program, &QAbstractSocket::readyRead, program, [this, link] { fromProgram(*link); });
+            connect(link->server, &QAbstractSocket::readyRead, link->server, [link] {
                 const QByteArray answer = link->server->readAll();
                 if (link->answerDue) {
                     drop(link->server);
@@ -101,11 +103,11 @@ private:
                     link->program->write(answer);
                 }
             });
-            connect(program, &QTcpSocket::disconnected, program, [link] {
+            connect(program, &QAbstractSocket::disconnected, program, [link] {
                 link->program->deleteLater();
                 closeAfterWrites(link->server);
             });
-            connect(link->server, &QTcpSocket::disconnected, link->server, [link] {
+            connect(link->server, &QAbstractSocket::disconnected, link->server, [link] {
                 link->server->deleteLater();
                 closeAfterWrites(link->program);
             });
@@ -135,7 +137,7 @@ private:
                 drop(link.program);
                 // The server gets the COMMIT a moment later, as a busy server
                 // takes it up late: the program is asking again by then.
-                QPointer<QTcpSocket> server = link.server;
+                QPointer<QAbstractSocket> server = link.server;
                 QTimer::singleShot(lateCommitMs, this, [server, packet] {
                     if (!server)
                         return;

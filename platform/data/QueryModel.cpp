@@ -11,11 +11,23 @@ QueryModel::QueryModel(Query &query, QList<GridColumn> columns, QObject *parent)
     connect(&query, &Query::opened, this, &QueryModel::reset);
     connect(&query, &Query::closed, this, &QueryModel::reset);
     connect(&query, &Query::scrolled, this, &QueryModel::moveIndicator);
+    // A window's queries may go before its grids (members before children):
+    // from then on the model is empty and never reaches the query again.
+    connect(&query, &QObject::destroyed, this, [this] {
+        beginResetModel();
+        queryGone_ = true;
+        texts_.clear();
+        fieldIndexes_.clear();
+        indicatorRow_ = -1;
+        endResetModel();
+    });
     reset();
 }
 
 void QueryModel::reset()
 {
+    if (queryGone_)
+        return;
     beginResetModel();
     texts_.clear();
     fieldIndexes_.clear();
@@ -27,7 +39,7 @@ void QueryModel::reset()
 
 int QueryModel::currentRow() const
 {
-    return query_.recordCount() > 0 ? query_.currentRow() : -1;
+    return !queryGone_ && query_.recordCount() > 0 ? query_.currentRow() : -1;
 }
 
 // The indicator leaves the row it was shown on and comes to the current one.
@@ -43,7 +55,7 @@ void QueryModel::moveIndicator()
 
 int QueryModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : query_.recordCount();
+    return parent.isValid() || queryGone_ ? 0 : query_.recordCount();
 }
 
 int QueryModel::columnCount(const QModelIndex &parent) const
@@ -77,8 +89,10 @@ QString QueryModel::cellText(int row, int column) const
 
 QString QueryModel::fieldText(int row, const QString &field) const
 {
+    if (row < 0 || row >= rowCount())
+        return {};
     const int index = query_.fieldIndex(field);
-    if (index < 0 || row < 0 || row >= rowCount())
+    if (index < 0)
         return {};
     QHash<int, QString> &fields = rowTexts(row)->fields;
     auto known = fields.constFind(index);

@@ -79,4 +79,5 @@ private:
     mutable QCache<int, RowTexts> texts_ { 1024 };
     // The row the indicator was last shown on.
     int indicatorRow_ = -1;
+    bool queryGone_ = false;
 };
