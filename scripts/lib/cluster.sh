@@ -167,15 +167,15 @@ node_start() {
 # cluster_size ready" (Synced Primary 3 ON), or nothing when it does not answer.
 node_status() {
   local dir name value
-  declare -A status=()
+  declare -A values=()
   dir=$(node_dir "$1")
   [[ -S $dir/sock ]] || return 0
   while read -r name value; do
-    status[${name,,}]=$value
+    values[${name,,}]=$value
   done < <(db_sql "$dir" --connect-timeout=2 -N -B -e "SHOW GLOBAL STATUS WHERE Variable_name IN
     ('wsrep_local_state_comment', 'wsrep_cluster_status', 'wsrep_cluster_size', 'wsrep_ready')" 2>/dev/null)
-  ((${#status[@]} == 4)) || return 0
-  echo "${status[wsrep_local_state_comment]} ${status[wsrep_cluster_status]} ${status[wsrep_cluster_size]} ${status[wsrep_ready]}"
+  ((${#values[@]} == 4)) || return 0
+  echo "${values[wsrep_local_state_comment]} ${values[wsrep_cluster_status]} ${values[wsrep_cluster_size]} ${values[wsrep_ready]}"
 }
 
 node_synced() { [[ $(node_status "$1") == "Synced Primary "*" ON" ]]; }
@@ -260,10 +260,13 @@ cluster_any_node_running() {
 
 # Starts whatever of the cluster is not running: with no node running, it
 # founds the cluster on the newest node (creating node 1 on first use) and
-# has the others join; then the proxy. Idempotent.
+# has the others join; then the proxy. Returns once the proxy takes clients.
+# Idempotent.
 cluster_start() {
-  local n founder password
+  local founder stopped
   if ! cluster_any_node_running; then
+    # A proxy left running (the nodes crashed) is started anew with the ports.
+    proxy_stop
     cluster_choose_ports
     founder=$(cluster_founder)
     if [[ -z $founder ]]; then
@@ -272,10 +275,43 @@ cluster_start() {
       node_start "$founder" --wsrep-new-cluster
     fi
   fi
-  for n in "${CLUSTER_NODES[@]}"; do
-    node_running "$n" || node_start "$n"
-  done
+  mapfile -t stopped < <(cluster_stopped_nodes)
+  nodes_start "${stopped[@]}"
   proxy_running || proxy_start
+  proxy_wait_up
+}
+
+cluster_stopped_nodes() {
+  local n
+  for n in "${CLUSTER_NODES[@]}"; do
+    node_running "$n" || echo "$n"
+  done
+}
+
+# Starts these nodes all at once and waits for each: nodes that ended without
+# their shutdown have left the cluster for good (a node that comes back is a
+# new member), so after the loss of two, the one left has no quorum until
+# both others are back.
+nodes_start() {
+  local n pids=() failed=false
+  for n in "$@"; do
+    node_start "$n" &
+    pids+=($!)
+  done
+  for n in "${pids[@]}"; do
+    wait "$n" || failed=true
+  done
+  $failed && die "not every node started"
+  return 0
+}
+
+# True when a running node is synced in the primary component.
+cluster_primary() {
+  local n
+  for n in "${CLUSTER_NODES[@]}"; do
+    node_synced "$n" && return 0
+  done
+  return 1
 }
 
 # A new cluster: node 1 made by the installer and founding it, root given a
@@ -348,18 +384,19 @@ proxy_create_check_account() {
 
 # One writer: every client goes to node 1 while it is healthy. When the check
 # marks the writer down, its sessions are cut at once (on-marked-down
-# shutdown-sessions) and new ones go to the first healthy backup. The stick
-# table keeps every client on the node they went to last (one entry, keyed on
-# the proxy's own address, rewritten by each connection's server), so that a
-# node coming back does not become a second writer beside the one the clients
-# moved to ("stick on" would not rewrite it, and would send new clients back). The check (cluster-check)
-# asks the node itself whether it is synced in the primary component: a node
-# that answers but has left the cluster, lost its quorum or is still catching
-# up fails it. Client and server timeouts are far beyond the terminals' idle
-# times (a board refreshes every 30 s, a job window may stay open for hours):
-# the server's own wait_timeout (8 hours) decides when an idle session ends.
+# shutdown-sessions) and new ones go to the first healthy backup. When node 1
+# is marked up again, the sessions on the backups are cut (on-marked-up
+# shutdown-backup-sessions) and every client comes back to it: the clients
+# that stayed on a backup would otherwise write there beside the new ones on
+# node 1, two writers. The check (cluster-check) asks the node itself whether
+# it is synced in the primary component: a node that answers but has left the
+# cluster, lost its quorum or is still catching up fails it; a node is taken
+# (back) after three passes in a row. Client and server timeouts are far
+# beyond the terminals' idle times (a board refreshes every 30 s, a job window
+# may stay open for hours): the server's own wait_timeout (8 hours) decides
+# when an idle session ends.
 proxy_write_config() {
-  local dir n backup
+  local dir n role
   dir=$(proxy_dir)
   cat >"$dir/check" <<CHECK
 #!/bin/sh
@@ -389,21 +426,18 @@ listen mariadb
     option external-check
     external-check command $dir/check
     external-check path /usr/bin:/bin
-    stick-table type ip size 1 nopurge
-    stick match dst
-    stick store-response dst
-    default-server inter 1s fall 2 rise 2 on-marked-down shutdown-sessions
+    default-server inter 1s fall 2 rise 3 on-marked-down shutdown-sessions
 CFG
     for n in "${CLUSTER_NODES[@]}"; do
-      backup=
-      ((n > 1)) && backup=" backup"
-      echo "    server node$n 127.0.0.1:${CLUSTER_PORT[node$n]} check$backup"
+      role=" on-marked-up shutdown-backup-sessions"
+      ((n > 1)) && role=" backup"
+      echo "    server node$n 127.0.0.1:${CLUSTER_PORT[node$n]} check$role"
     done
   } >"$dir/haproxy.cfg"
 }
 
 proxy_start() {
-  local dir i
+  local dir
   dir=$(proxy_dir)
   mkdir -p "$dir"
   chmod 700 "$dir"
@@ -416,7 +450,11 @@ proxy_start() {
     close_extra_fds
     exec haproxy -f "$dir/haproxy.cfg"
   ) || die "HAProxy did not start"
-  # Up once the writer passed its checks.
+}
+
+# Waits until the proxy has a node to send clients to.
+proxy_wait_up() {
+  local i
   for ((i = 0; i < 30; i++)); do
     proxy_view | grep -q $'\tUP\t' && return 0
     sleep 1

@@ -248,7 +248,10 @@ db_launch() {
     process_running "$pid" || break
     sleep 1
   done
-  process_running "$pid" && kill "$pid" 2>/dev/null
+  if process_running "$pid"; then
+    kill -s TERM "$pid" 2>/dev/null
+    process_ended_within "$pid" 10 || kill -s KILL "$pid" 2>/dev/null
+  fi
   say "the database server in $dir did not start; the end of its logs:"
   tail -n 40 "$dir/out.log" "$dir/err.log" >&2 2>/dev/null || true
   return 1

@@ -18,13 +18,13 @@ namespace
     throw std::runtime_error(what.toStdString());
 }
 
-QSqlDatabase openAdmin(const QString &connectionName, const QString &database)
+QSqlDatabase openAdmin(const QString &connectionName, const QString &database, int port, const QString &password)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), connectionName);
     db.setHostName(QStringLiteral("127.0.0.1"));
-    db.setPort(TestDatabase::serverPort());
+    db.setPort(port);
     db.setUserName(QStringLiteral("root"));
-    db.setPassword(TestDatabase::serverPassword());
+    db.setPassword(password);
     db.setDatabaseName(database);
     if (!db.open())
         failSetup(QStringLiteral("cannot reach the test server: ") + db.lastError().text());
@@ -96,11 +96,16 @@ void TestDatabase::restartServer()
 }
 
 TestDatabase::TestDatabase(const QString &name)
+    : TestDatabase(name, serverPort(), serverPassword())
+{
+}
+
+TestDatabase::TestDatabase(const QString &name, int port, const QString &password)
     : name_(QStringLiteral("t_") + name)
     , connectionName_(QStringLiteral("admin-") + name)
 {
     {
-        QSqlDatabase server = openAdmin(connectionName_ + QStringLiteral("-server"), QString());
+        QSqlDatabase server = openAdmin(connectionName_ + QStringLiteral("-server"), QString(), port, password);
         QSqlQuery query(server);
         if (!query.exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(name_))
             || !query.exec(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4").arg(name_)))
@@ -108,16 +113,16 @@ TestDatabase::TestDatabase(const QString &name)
     }
     QSqlDatabase::removeDatabase(connectionName_ + QStringLiteral("-server"));
 
-    openAdmin(connectionName_, name_);
+    openAdmin(connectionName_, name_, port, password);
     QFile schema(sourcePath(QStringLiteral("db/schema.sql")));
     if (!schema.open(QIODevice::ReadOnly))
         failSetup(QStringLiteral("cannot read db/schema.sql"));
     execScript(QString::fromUtf8(schema.readAll()));
 
     qputenv("MECAVANT_DB_NAME", name_.toUtf8());
-    qputenv("MECAVANT_DB_PORT", QByteArray::number(serverPort()));
+    qputenv("MECAVANT_DB_PORT", QByteArray::number(port));
     qputenv("MECAVANT_DB_USER", "root");
-    qputenv("MECAVANT_DB_PASSWORD", serverPassword().toUtf8());
+    qputenv("MECAVANT_DB_PASSWORD", password.toUtf8());
     writeSysTxt(QStringLiteral("127.0.0.1"));
     qputenv("MECAVANT_CONFIG", settingsFilePath().toLocal8Bit());
     writeSettingsFile({});

@@ -16,6 +16,8 @@ class TestDatabase
 {
 public:
     explicit TestDatabase(const QString &name);
+    // The same on another server of 127.0.0.1 (a cluster node), user root.
+    TestDatabase(const QString &name, int port, const QString &password);
     ~TestDatabase();
 
     QString name() const { return name_; }
