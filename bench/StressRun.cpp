@@ -137,12 +137,63 @@ struct Runner::Trial {
     }
 };
 
-Runner::Runner(const QSqlDatabase &admin, const Target &target, quint32 seed)
+Runner::Runner(const QSqlDatabase &admin, const Target &target, quint32 seed, const QList<int> &nodePorts)
     : admin_(admin)
     , target_(target)
+    , nodePorts_(nodePorts)
     , random_(seed)
 {
     target_.writeSysTxt();
+
+    // A cluster node applies what other nodes committed a little later; a
+    // causal read waits until it has applied every write the cluster ordered
+    // before the read.
+    if (nodePorts_.isEmpty())
+        return;
+    exec(QStringLiteral("set session wsrep_sync_wait = 1"));
+    for (const int port : std::as_const(nodePorts_)) {
+        QSqlDatabase node
+            = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), QStringLiteral("stress-node-%1").arg(port));
+        node.setHostName(target_.host);
+        node.setPort(port);
+        node.setUserName(target_.user);
+        node.setPassword(target_.password);
+        node.setDatabaseName(target_.database);
+        QSqlQuery causal(node);
+        if (!node.open() || !causal.exec(QStringLiteral("set session wsrep_sync_wait = 1")))
+            throw std::runtime_error(QStringLiteral("cannot reach the node on port %1: %2")
+                                         .arg(port)
+                                         .arg(node.lastError().text() + causal.lastError().text())
+                                         .toStdString());
+        nodes_ << node;
+    }
+}
+
+Runner::~Runner()
+{
+    QStringList names;
+    for (QSqlDatabase &node : nodes_) {
+        names << node.connectionName();
+        node.close();
+    }
+    nodes_.clear();
+    for (const QString &name : std::as_const(names))
+        QSqlDatabase::removeDatabase(name);
+}
+
+int Runner::terminalPort(int index) const
+{
+    return nodePorts_.isEmpty() ? target_.port : nodePorts_.at(index % nodePorts_.size());
+}
+
+// Waits until every node has the rows written so far.
+void Runner::reachNodes()
+{
+    for (const QSqlDatabase &node : std::as_const(nodes_)) {
+        QSqlQuery query(node);
+        if (!query.exec(QStringLiteral("select 1 from pedido limit 1")))
+            throw std::runtime_error(query.lastError().text().toStdString());
+    }
 }
 
 QList<Scenario> Runner::scenarios()
@@ -314,9 +365,10 @@ void Runner::prepareRequests(Trial &trial)
 
 void Runner::startTerminals(Trial &trial)
 {
-    const QProcessEnvironment environment = target_.environment();
+    QProcessEnvironment environment = target_.environment();
 
     for (Terminal &terminal : trial.terminals) {
+        environment.insert(QStringLiteral("MECAVANT_DB_PORT"), QString::number(terminalPort(terminal.index)));
         terminal.process = std::make_unique<QProcess>();
         terminal.process->setProcessEnvironment(environment);
         QStringList arguments { QStringLiteral("--action"), terminal.action, QStringLiteral("--order"),
@@ -391,6 +443,7 @@ bool Runner::runTrial(Scenario scenario, bool drops, Result &result)
         break;
     }
 
+    reachNodes();
     startTerminals(trial);
     int victim = -1;
     int killAt = 0;

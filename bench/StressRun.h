@@ -52,8 +52,15 @@ struct Result {
 class Runner
 {
 public:
-    // `admin` is open on the target's database.
-    Runner(const QSqlDatabase &admin, const Target &target, quint32 seed);
+    // `admin` is open on the target's database. With `nodePorts`, the nodes
+    // of a Galera cluster written to directly, terminal i connects to
+    // nodePorts[i % size] instead of the target's port; the administrator
+    // connection (on one of them) then reads with causal reads, and each
+    // trial's rows reach every node before its terminals start.
+    Runner(const QSqlDatabase &admin, const Target &target, quint32 seed, const QList<int> &nodePorts = {});
+    ~Runner();
+    Runner(const Runner &) = delete;
+    Runner &operator=(const Runner &) = delete;
 
     // The bays, employees, customer and products every scenario uses; once per
     // database, before the first run.
@@ -86,12 +93,17 @@ private:
     void prepareStart(Trial &trial);
     void prepareRequests(Trial &trial);
     void removeOrder(int order);
+    void reachNodes();
+    int terminalPort(int index) const;
 
     void exec(const QString &statement);
     QList<QStringList> rows(const QString &statement);
 
     QSqlDatabase admin_;
     Target target_;
+    QList<int> nodePorts_;
+    // One connection per cluster node, for its causal reads.
+    QList<QSqlDatabase> nodes_;
     QRandomGenerator random_;
     int nextOrder_ = 70001;
     // The most statements one terminal's action sent, per scenario, in trials

@@ -51,6 +51,8 @@ private:
     // The current problem's code and the current order's number, as text.
     QString problemCode() const;
     QString orderNumber() const;
+    // Inside a finish's unit: changes the order's row and changes it back.
+    void claimOrder(const QString &order);
 };
 
 // The open job window (the board's opener stores and clears it).

@@ -90,6 +90,38 @@ void TfrmMenu::btnIniciarClick()
     }
 }
 
+// A finish counts the order's open problems after finishing its own; the last
+// of two crossing finishes must see the other's and conclude the order. On one
+// server the serializable count waits for the other's uncommitted finish. On a
+// Galera cluster, with terminals writing through different nodes, it does not:
+// a node checks a unit against the other nodes' units only by the rows both
+// changed, never by the rows it read, so two finishes of the order's last two
+// problems would both commit, each having counted the other's problem as open,
+// and the order would be left with no open problem and never concluded.
+//
+// So every finish first changes the order's row: two finishes of one order
+// then always change a common row, the cluster commits the first and refuses
+// the other as a deadlock, and that one runs again and counts the first one's
+// finish. On one server the row's lock queues the finishes of an order the
+// same way. The change must be real to count: the customer-call flag, written
+// by the terminal alone, is flipped and flipped back, each statement changing
+// it whatever it holds (a NULL, which reads as false, ends as false), and is
+// left as it was. This keeps the check inside the finish's own unit. A check
+// run after the commit instead, concluding an order left without open
+// problems, would leave the order open for good when the terminal stopped
+// between its two commits, and would need causal reads to see the other
+// node's finish.
+void TfrmMenu::claimOrder(const QString &order)
+{
+    for (int flip = 0; flip < 2; ++flip) {
+        qryEu.close();
+        qryEu.clear();
+        qryEu.add(QStringLiteral("update pedido set chamarcliente = not coalesce(chamarcliente, false)"));
+        qryEu.add(QStringLiteral(" where numped=") + Query::digits(order));
+        qryEu.execute();
+    }
+}
+
 void TfrmMenu::btnFinalizarClick()
 {
     if (!Messages::question(QStringLiteral("Deseja FINALIZAR o serviço agora?")))
@@ -112,12 +144,15 @@ void TfrmMenu::btnFinalizarClick()
         return qryEu.recordCount() > 0;
     };
     // The finish, the count of the order's open problems and the order's
-    // closing are one unit, committed before any message is shown. The count
-    // waits for other terminals' uncommitted finishes of the same order, so
-    // the last of two crossing finishes always closes it. The finish takes
-    // effect only on a problem that is still open.
+    // closing are one unit, committed before any message is shown. It claims
+    // the order first (claimOrder), so that the finishes of one order follow
+    // one another, and its count, a locking read, sees every earlier one: the
+    // last of two crossing finishes always closes the order, on one server or
+    // through any nodes of a cluster. The finish takes effect only on a
+    // problem that is still open.
     runTransaction(context.connection, WriteTransaction::Isolation::Serializable, finishWritten, [&] {
         vehicleReady = false;
+        claimOrder(order);
         qryEu.close();
         qryEu.clear();
         qryEu.add(QStringLiteral("update problemaitens set "));
