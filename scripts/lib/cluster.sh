@@ -288,12 +288,21 @@ cluster_stopped_nodes() {
   done
 }
 
-# Starts these nodes all at once and waits for each: nodes that ended without
-# their shutdown have left the cluster for good (a node that comes back is a
-# new member), so after the loss of two, the one left has no quorum until
-# both others are back.
+# Starts these nodes and waits for each. While a node is synced in the
+# primary component they join one after another (two copies at once can go
+# wrong: a node that has just joined may be chosen to give the next one its
+# copy before it has all of it). Otherwise they start all at once: nodes that
+# ended without their shutdown have left the cluster for good (a node that
+# comes back is a new member), so after the loss of two, the one left has no
+# quorum until both others are back.
 nodes_start() {
   local n pids=() failed=false
+  if cluster_primary; then
+    for n in "$@"; do
+      node_start "$n"
+    done
+    return 0
+  fi
   for n in "$@"; do
     node_start "$n" &
     pids+=($!)
@@ -446,10 +455,13 @@ proxy_start() {
   proxy_write_config
   rm -f "$dir/pid" "$dir/admin.sock"
   haproxy -q -c -f "$dir/haproxy.cfg" || die "HAProxy refuses $dir/haproxy.cfg"
-  (
+  if ! (
     close_extra_fds
-    exec haproxy -f "$dir/haproxy.cfg"
-  ) || die "HAProxy did not start"
+    exec haproxy -f "$dir/haproxy.cfg" </dev/null >>"$dir/out.log" 2>&1
+  ); then
+    tail -n 20 "$dir/out.log" >&2
+    die "HAProxy did not start"
+  fi
 }
 
 # Waits until the proxy has a node to send clients to.
