@@ -168,6 +168,11 @@ CREATE TABLE pedidoitens (
 
 -- Problems of an order. dtfim NULL: still open. status M = started,
 -- F = finished. CodBox 0 or NULL: no bay has taken the problem.
+-- idx_problemaitens_open holds what every board refresh reads of the open
+-- problems (their orders, codes and bays): the refresh reads them from the
+-- index alone, without a visit to each problem's row. Within an order the
+-- codes come before the bay, so that an order's open problems keep their
+-- order by code when read through it, as the board lists them.
 CREATE TABLE problemaitens (
   codproblema INT NOT NULL AUTO_INCREMENT,
   numped BIGINT NULL,
@@ -186,6 +191,7 @@ CREATE TABLE problemaitens (
   PRIMARY KEY (codproblema),
   KEY idx_problemaitens_numped (numped),
   KEY idx_problemaitens_dtfim (dtfim),
+  KEY idx_problemaitens_open (dtfim, numped, codproblema, CodBox),
   KEY idx_problemaitens_dtinicio (dtinicio)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
