@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <numeric>
 #include <stdexcept>
 #include <vector>
 
@@ -66,6 +67,24 @@ double Result::p99Ms() const
     return percentileMs(refreshMs, 99);
 }
 
+QList<QList<double>> Result::byOverlap(int most) const
+{
+    QList<int> order(refreshMs.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [this](int a, int b) { return refreshStarts.at(a) < refreshStarts.at(b); });
+    QList<QList<double>> groups(most + 1);
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        const qint64 start = refreshStarts.at(order.at(i));
+        int running = 0;
+        for (qsizetype j = 0; j < i; ++j) {
+            const int other = order.at(j);
+            running += double(refreshStarts.at(other)) + refreshMs.at(other) > double(start) ? 1 : 0;
+        }
+        groups[qMin(running, most)] << refreshMs.at(order.at(i));
+    }
+    return groups;
+}
+
 double Result::serverCpuPerRefreshMs() const
 {
     return serverCpuMs >= 0 && refreshes() > 0 ? double(serverCpuMs) / refreshes() : -1;
@@ -111,8 +130,11 @@ struct Runner::Terminal {
     QString failure;
     QStringList messages;
     QList<double> refreshMs;
+    QList<qint64> refreshStarts;
     QList<int> orders;
     qint64 cpuAtStart = -1;
+    // The first refresh's instant, which the terminal's start times count from.
+    qint64 firstAt = 0;
 
     QString label() const { return QStringLiteral("terminal %1").arg(index + 1); }
     bool starting() const { return process && !ready && failure.isEmpty(); }
@@ -129,6 +151,7 @@ struct Runner::Terminal {
             if (tag == QLatin1String("READY")) {
                 ready = true;
             } else if (tag == QLatin1String("REFRESH") && fields.size() == 4) {
+                refreshStarts << firstAt + fields.at(1).toLongLong();
                 refreshMs << fields.at(2).toDouble() / 1000.0;
                 orders << fields.at(3).toInt();
             } else if (tag == QLatin1String("DONE")) {
@@ -231,9 +254,9 @@ Result Runner::run(int terminals, int periodMs, int refreshesEach)
         // period, and the next ones follow at the period.
         const qint64 first = QDateTime::currentMSecsSinceEpoch() + scheduleMarginMs;
         for (Terminal &terminal : all) {
-            const qint64 phase = qint64(random_.bounded(quint32(periodMs)));
+            terminal.firstAt = first + qint64(random_.bounded(quint32(periodMs)));
             terminal.process->write(
-                QStringLiteral("GO %1 %2 %3\n").arg(first + phase).arg(periodMs).arg(refreshesEach).toUtf8());
+                QStringLiteral("GO %1 %2 %3\n").arg(terminal.firstAt).arg(periodMs).arg(refreshesEach).toUtf8());
         }
         waitUntil([first] { return QDateTime::currentMSecsSinceEpoch() >= first; }, QDeadlineTimer::Forever);
         const qint64 machineAtStart = machineBusyMs();
@@ -300,6 +323,7 @@ Result Runner::run(int terminals, int periodMs, int refreshesEach)
         for (const QString &message : std::as_const(terminal.messages))
             result.failures << terminal.label() + QStringLiteral(" showed ") + message;
         result.refreshMs << terminal.refreshMs;
+        result.refreshStarts << terminal.refreshStarts;
         for (const int orders : std::as_const(terminal.orders)) {
             result.fewestOrders = result.fewestOrders < 0 ? orders : qMin(result.fewestOrders, orders);
             result.mostOrders = qMax(result.mostOrders, orders);
@@ -332,6 +356,19 @@ QString Runner::report(const QList<Result> &results)
             number(r.p99Ms(), 2), number(r.serverCpuPerRefreshMs(), 2), number(ratio(r.medianMs(), base.medianMs()), 2),
             number(ratio(r.p99Ms(), base.p99Ms()), 2),
             number(ratio(r.serverCpuPerRefreshMs(), base.serverCpuPerRefreshMs()), 2) });
+    }
+    constexpr int mostOverlap = 4;
+    text += QStringLiteral("\nrefresh median ms (refreshes) by the other refreshes running as it began\n");
+    QStringList heading { QStringLiteral("bays") };
+    for (int running = 0; running <= mostOverlap; ++running)
+        heading << (running < mostOverlap ? QString::number(running) : QStringLiteral("%1+").arg(running));
+    text += line(heading);
+    for (const Result &r : results) {
+        QStringList cells { QString::number(r.terminals) };
+        for (const QList<double> &group : r.byOverlap(mostOverlap))
+            cells << (group.isEmpty() ? QStringLiteral("-")
+                                      : QStringLiteral("%1 (%2)").arg(::medianMs(group), 0, 'f', 1).arg(group.size()));
+        text += line(cells);
     }
     text += QStringLiteral("\nper refresh: server rows and pages read, bay processor time; the machine over the"
                            " window\n");

@@ -23,8 +23,10 @@ struct Result {
     int terminals = 0;
     int periodMs = 0;
     int refreshesEach = 0;
-    // Every refresh of every terminal, in ms, as the terminals timed them.
+    // Every refresh of every terminal, in ms, as the terminals timed them, and
+    // when each began, in ms since the epoch.
     QList<double> refreshMs;
+    QList<qint64> refreshStarts;
     // The number of orders the refreshes listed: fewest and most.
     int fewestOrders = -1;
     int mostOrders = -1;
@@ -53,6 +55,9 @@ struct Result {
     // Per refresh; negative when not known.
     double serverCpuPerRefreshMs() const;
     double terminalCpuPerRefreshMs() const;
+    // The refreshes' times split by how many other refreshes were running
+    // when each began: none, one, … and the last for `most` or more.
+    QList<QList<double>> byOverlap(int most) const;
     double rowsPerRefresh() const;
     double pagesPerRefresh() const;
     // Shares of the machine's processors over the window, in %: all work,

@@ -56,6 +56,11 @@ private Q_SLOTS:
         for (const double ms : result.refreshMs)
             QVERIFY(ms > 0);
         QVERIFY(result.p99Ms() >= result.medianMs());
+        // Each refresh falls in one group of the overlap table.
+        qsizetype grouped = 0;
+        for (const QList<double> &group : result.byOverlap(2))
+            grouped += group.size();
+        QCOMPARE(grouped, qsizetype(6));
         QVERIFY(result.serverCpuMs >= 0);
         QVERIFY(result.terminalsCpuMs >= 0);
         QVERIFY(result.machineCpuMs >= result.serverCpuMs);
