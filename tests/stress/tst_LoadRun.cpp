@@ -1,6 +1,7 @@
 #include "LoadRun.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
+#include "TestTerminals.h"
 
 #include <QFile>
 #include <memory>
@@ -28,12 +29,7 @@ private Q_SLOTS:
                            " (503, 1, curdate(), 'R', 'N', 'S');\n"
                            "insert into problemaitens (codproblema, numped, descricao) values"
                            " (1, 501, 'FREIO'), (2, 502, 'SUSPENSÃO'), (3, 502, 'REVISÃO'), (4, 503, 'ÓLEO');\n"));
-        target.bayProgram = QStringLiteral(MECAVANT_LOADBAY_PROGRAM);
-        target.host = QStringLiteral("127.0.0.1");
-        target.port = TestDatabase::serverPort();
-        target.user = QStringLiteral("root");
-        target.password = TestDatabase::serverPassword();
-        target.database = db->name();
+        target = testTerminalTarget(QStringLiteral(MECAVANT_LOADBAY_PROGRAM), *db);
         // The test server runs on this machine.
         QFile pidFile(db->scalar(QStringLiteral("select @@pid_file")).toString());
         QVERIFY(pidFile.open(QIODevice::ReadOnly));

@@ -1,6 +1,7 @@
 #include "StressRun.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
+#include "TestTerminals.h"
 
 #include <memory>
 
@@ -27,13 +28,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         db = std::make_unique<TestDatabase>(QStringLiteral("many_bays"));
-        Stress::Target target;
-        target.bayProgram = QStringLiteral(MECAVANT_BAY_PROGRAM);
-        target.host = QStringLiteral("127.0.0.1");
-        target.port = TestDatabase::serverPort();
-        target.user = QStringLiteral("root");
-        target.password = TestDatabase::serverPassword();
-        target.database = db->name();
+        const Stress::Target target = testTerminalTarget(QStringLiteral(MECAVANT_BAY_PROGRAM), *db);
         // A fixed choice of dropped terminals and statements, unless a run
         // asks for another (the timing between the terminals varies anyway).
         bool given = false;
