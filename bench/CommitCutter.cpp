@@ -52,6 +52,8 @@ public:
 
     quint16 listen() { return listener_->listen(QHostAddress::LocalHost) ? listener_->serverPort() : 0; }
 
+    // Set before `due`, read after it.
+    std::function<void()> held;
     std::atomic<int> due { -1 };
     std::atomic<int> cuts { 0 };
 
@@ -63,6 +65,7 @@ private:
         QPointer<QAbstractSocket> server;
         QByteArray fromProgram;
         bool answerDue = false;
+        bool holding = false;
     };
 
     // Closes one end at once, without telling the other.
@@ -96,6 +99,8 @@ private:
             connect(program, &QAbstractSocket::readyRead, program, [this, link] { fromProgram(*link); });
             connect(link->server, &QAbstractSocket::readyRead, link->server, [link] {
                 const QByteArray answer = link->server->readAll();
+                if (link->holding)
+                    return;
                 if (link->answerDue) {
                     drop(link->server);
                     drop(link->program);
@@ -128,6 +133,14 @@ private:
                 continue;
             }
             ++cuts;
+            if (held) {
+                // The server's end closes the link; until then nothing passes.
+                if (CommitCutter::Cut(cut) == CommitCutter::Cut::Answer)
+                    link.server->write(packet);
+                link.holding = true;
+                held();
+                return;
+            }
             switch (CommitCutter::Cut(cut)) {
             case CommitCutter::Cut::Answer:
                 link.server->write(packet);
@@ -182,6 +195,13 @@ CommitCutter::~CommitCutter()
 
 void CommitCutter::cutNextCommit(Cut cut)
 {
+    relay_->held = nullptr;
+    relay_->due = int(cut);
+}
+
+void CommitCutter::holdNextCommit(Cut cut, std::function<void()> held)
+{
+    relay_->held = std::move(held);
     relay_->due = int(cut);
 }
 

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QThread>
 #include <QtGlobal>
+#include <functional>
 
 class CommitRelay;
 
@@ -37,6 +38,11 @@ public:
     // The next COMMIT of any relayed connection is cut so, and both ends of
     // that connection are closed.
     void cutNextCommit(Cut cut);
+    // Instead of cutting, holds the next COMMIT (Commit) or its answer
+    // (Answer) back, and closes the program's end only once the server's end
+    // closes: the COMMIT is then in flight when the node behind a proxy is
+    // killed. `held` runs, in the relay's thread, as the holding starts.
+    void holdNextCommit(Cut cut, std::function<void()> held);
     // COMMITs cut so far.
     int cuts() const;
 

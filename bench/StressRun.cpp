@@ -1,4 +1,4 @@
-#include "StressRun.h"
+#include "StressTrial.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -7,6 +7,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
 #include <algorithm>
 #include <memory>
 #include <stdexcept>
@@ -17,9 +18,6 @@ namespace Stress
 namespace
 {
 
-const QString pickup = QStringLiteral("Veículo já pode ser entrege ao cliente");
-const QString alreadyRunning = QStringLiteral("Este serviço já está sendo executado");
-
 // Terminals get ready one after another on a machine with few processors;
 // a trial whose terminals take longer than these is a failure, not a wait.
 constexpr int readyTimeoutMs = 90000;
@@ -29,17 +27,10 @@ constexpr int actionTimeoutMs = 120000;
 constexpr int releaseMarginMs = 150;
 // The drop range when no trial without drops has run for the scenario.
 constexpr int defaultStatementsPerAction = 10;
-
-struct Message {
-    QString kind;
-    QString text;
-};
-
-QString quotedList(QStringList items)
-{
-    std::sort(items.begin(), items.end());
-    return QLatin1Char('[') + items.join(QLatin1Char(',')) + QLatin1Char(']');
-}
+// A writer killed at a random instant dies this many milliseconds after the
+// release at most: while the actions run, or the boards read their lists
+// after them.
+constexpr int killWindowMs = 300;
 
 // An open service order of customer 1 that every board lists.
 QString orderRow(int order)
@@ -52,90 +43,48 @@ QString orderRow(int order)
 
 } // namespace
 
-// One terminal process and what it printed.
-struct Runner::Terminal {
-    int index = 0;
-    QString action;
-    int problem = 0;
-    int product = 0;
-    std::unique_ptr<QProcess> process;
-    QByteArray pending;
-
-    bool ready = false;
-    bool done = false;
-    QString failure;
-    QList<Message> messages;
-    int killedAt = 0;
-    QString killedBefore;
-    int statements = -1;
-    qint64 pressedAt = 0;
-
-    // Who the terminal is logged in as: each its own user and bay.
-    int userCode() const { return 101 + index; }
-    QString userName() const { return QStringLiteral("MECÂNICO %1").arg(index + 1, 2, 10, QLatin1Char('0')); }
-    int bay() const { return index + 1; }
-    QString bayName() const { return QStringLiteral("BOX %1 - MECANICA").arg(bay(), 2, 10, QLatin1Char('0')); }
-    QString label() const { return QStringLiteral("terminal %1").arg(index + 1); }
-
-    bool showed(const QString &text) const
-    {
-        return std::any_of(messages.cbegin(), messages.cend(), [&text](const Message &m) { return m.text == text; });
+void Runner::Terminal::readOutput()
+{
+    pending += process->readAllStandardOutput();
+    int end = 0;
+    while ((end = pending.indexOf('\n')) >= 0) {
+        const QString line = QString::fromUtf8(pending.left(end));
+        pending.remove(0, end + 1);
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        const QString &tag = fields.first();
+        if (tag == QLatin1String("READY")) {
+            ready = true;
+            serverPort = fields.value(2).toInt();
+        } else if (tag == QLatin1String("DONE"))
+            done = true;
+        else if (tag == QLatin1String("FAIL"))
+            failure = unescapeField(fields.value(1));
+        else if (tag == QLatin1String("MSG"))
+            messages.append({ fields.value(1), unescapeField(fields.value(2)) });
+        else if (tag == QLatin1String("KILL")) {
+            killedAt = fields.value(1).toInt();
+            killedBefore = unescapeField(fields.value(2));
+        } else if (tag == QLatin1String("STATEMENTS"))
+            statements = fields.value(1).toInt();
+        else if (tag == QLatin1String("PRESSED"))
+            pressedAt = fields.value(1).toLongLong();
+        else if (tag == QLatin1String("HELD"))
+            held = true;
+        else if (tag == QLatin1String("CUT"))
+            commitCut = true;
+        else if (tag == QLatin1String("ACTED")) {
+            acted = true;
+            messagesWhileActing = int(messages.size());
+        } else if (tag == QLatin1String("REFRESHED"))
+            refreshed = true;
     }
-    bool showedError() const
-    {
-        return std::any_of(
-            messages.cbegin(), messages.cend(), [](const Message &m) { return m.kind == QLatin1String("Error"); });
-    }
-    bool dropped() const { return killedAt > 0; }
+}
 
-    void readOutput()
-    {
-        pending += process->readAllStandardOutput();
-        int end = 0;
-        while ((end = pending.indexOf('\n')) >= 0) {
-            const QString line = QString::fromUtf8(pending.left(end));
-            pending.remove(0, end + 1);
-            const QStringList fields = line.split(QLatin1Char('\t'));
-            const QString &tag = fields.first();
-            if (tag == QLatin1String("READY"))
-                ready = true;
-            else if (tag == QLatin1String("DONE"))
-                done = true;
-            else if (tag == QLatin1String("FAIL"))
-                failure = unescapeField(fields.value(1));
-            else if (tag == QLatin1String("MSG"))
-                messages.append({ fields.value(1), unescapeField(fields.value(2)) });
-            else if (tag == QLatin1String("KILL")) {
-                killedAt = fields.value(1).toInt();
-                killedBefore = unescapeField(fields.value(2));
-            } else if (tag == QLatin1String("STATEMENTS"))
-                statements = fields.value(1).toInt();
-            else if (tag == QLatin1String("PRESSED"))
-                pressedAt = fields.value(1).toLongLong();
-        }
-    }
-
-    QString errorTail() const
-    {
-        const QStringList lines = QString::fromUtf8(process->readAllStandardError()).split(QLatin1Char('\n'));
-        return lines.mid(qMax(0, lines.size() - 4)).join(QLatin1String(" | "));
-    }
-};
-
-// One trial: its order, its terminals and the invariants it broke.
-struct Runner::Trial {
-    Scenario scenario;
-    int order = 0;
-    std::vector<Terminal> terminals;
-    // The start scenario: the items that were unprinted before the release.
-    QStringList unprintedProducts;
-    QMap<QString, QStringList> broken;
-
-    void broke(const QString &invariant, const QString &detail)
-    {
-        broken[invariant].append(QStringLiteral("OS %1: %2").arg(order).arg(detail));
-    }
-};
+QString Runner::Terminal::errorTail() const
+{
+    const QStringList lines = QString::fromUtf8(process->readAllStandardError()).split(QLatin1Char('\n'));
+    return lines.mid(qMax(0, lines.size() - 4)).join(QLatin1String(" | "));
+}
 
 Runner::Runner(const QSqlDatabase &admin, const Target &target, quint32 seed, const QList<int> &nodePorts)
     : admin_(admin)
@@ -201,7 +150,7 @@ QList<Scenario> Runner::scenarios()
     return { Scenario::FinishLastTwo, Scenario::FinishLastEight, Scenario::StartSame, Scenario::RequestEight };
 }
 
-QString Runner::title(Scenario scenario, bool drops)
+QString Runner::title(Scenario scenario, Drop drop)
 {
     QString name;
     switch (scenario) {
@@ -218,7 +167,17 @@ QString Runner::title(Scenario scenario, bool drops)
         name = QStringLiteral("8 bays request parts, one problem");
         break;
     }
-    return drops ? name + QStringLiteral(", drop") : name;
+    switch (drop) {
+    case Drop::None:
+        break;
+    case Drop::Session:
+        return name + QStringLiteral(", drop");
+    case Drop::Commit:
+        return name + QStringLiteral(", commit cut");
+    case Drop::Failover:
+        return name + QStringLiteral(", failover");
+    }
+    return name;
 }
 
 bool Runner::isLockDialog(const QString &text)
@@ -227,18 +186,38 @@ bool Runner::isLockDialog(const QString &text)
         || text.contains(QLatin1String("Lock wait timeout"), Qt::CaseInsensitive);
 }
 
+// On a cluster the administrator's session goes down with the writer node:
+// it connects again through the proxy, for as long as the proxy takes to
+// find another node. It is idle while the terminals act, so no statement of
+// it is lost half-way.
+QSqlQuery Runner::send(const QString &statement)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        QSqlQuery query(admin_);
+        if (query.exec(statement))
+            return query;
+        const QString code = query.lastError().nativeErrorCode();
+        const bool lost = code == QLatin1String("2006") || code == QLatin1String("2013")
+            || code == QLatin1String("1047") || !admin_.isOpen();
+        if (!cluster_ || !lost || clock.elapsed() > 60000)
+            throw std::runtime_error(
+                (query.lastError().text() + QStringLiteral("\n-- in: ") + statement).toStdString());
+        admin_.close();
+        QThread::msleep(500);
+        admin_.open();
+    }
+}
+
 void Runner::exec(const QString &statement)
 {
-    QSqlQuery query(admin_);
-    if (!query.exec(statement))
-        throw std::runtime_error((query.lastError().text() + QStringLiteral("\n-- in: ") + statement).toStdString());
+    send(statement);
 }
 
 QList<QStringList> Runner::rows(const QString &statement)
 {
-    QSqlQuery query(admin_);
-    if (!query.exec(statement))
-        throw std::runtime_error((query.lastError().text() + QStringLiteral("\n-- in: ") + statement).toStdString());
+    QSqlQuery query = send(statement);
     QList<QStringList> result;
     while (query.next()) {
         QStringList row;
@@ -378,6 +357,8 @@ void Runner::startTerminals(Trial &trial)
             terminal.bayName() };
         if (terminal.product > 0)
             arguments << QStringLiteral("--product") << QString::number(terminal.product);
+        if (!terminal.cut.isEmpty())
+            arguments << (terminal.hold ? QStringLiteral("--hold") : QStringLiteral("--cut")) << terminal.cut;
         terminal.process->start(target_.bayProgram, arguments);
     }
 
@@ -423,10 +404,11 @@ void Runner::finishTerminals(Trial &trial)
     }
 }
 
-bool Runner::runTrial(Scenario scenario, bool drops, Result &result)
+bool Runner::runTrial(Scenario scenario, Drop drop, Result &result)
 {
     Trial trial;
     trial.scenario = scenario;
+    trial.drop = drop;
     trial.order = nextOrder_++;
     switch (scenario) {
     case Scenario::FinishLastTwo:
@@ -443,25 +425,52 @@ bool Runner::runTrial(Scenario scenario, bool drops, Result &result)
         break;
     }
 
+    // The terminal whose session is killed or whose commit is cut or held.
+    Terminal *victim
+        = drop == Drop::None ? nullptr : &trial.terminals[random_.bounded(quint32(trial.terminals.size()))];
+    int killAt = 0;
+    switch (drop) {
+    case Drop::None:
+        break;
+    case Drop::Session:
+        killAt = 1 + int(random_.bounded(quint32(statementsPerAction_.value(scenario, defaultStatementsPerAction))));
+        break;
+    case Drop::Commit:
+        victim->cut = random_.bounded(2) == 0 ? QStringLiteral("answer") : QStringLiteral("commit");
+        break;
+    case Drop::Failover:
+        // A third of the kills at a random instant, the others while the
+        // victim's COMMIT or its answer is on its way.
+        if (const quint32 way = random_.bounded(3); way > 0) {
+            victim->cut = way == 1 ? QStringLiteral("answer") : QStringLiteral("commit");
+            victim->hold = true;
+        } else {
+            victim = nullptr;
+        }
+        // Every node has the trial's rows before a terminal reads them.
+        cluster_->orderRows(trial.order, target_.database);
+        break;
+    }
+
     reachNodes();
     startTerminals(trial);
-    int victim = -1;
-    int killAt = 0;
-    if (drops) {
-        victim = int(random_.bounded(quint32(trial.terminals.size())));
-        killAt = 1 + int(random_.bounded(quint32(statementsPerAction_.value(scenario, defaultStatementsPerAction))));
-    }
     // One release instant for all, once the slowest is ready.
     const qint64 release = QDateTime::currentMSecsSinceEpoch() + releaseMarginMs;
-    for (size_t i = 0; i < trial.terminals.size(); ++i) {
-        Terminal &terminal = trial.terminals[i];
+    for (Terminal &terminal : trial.terminals) {
         if (terminal.process->state() == QProcess::NotRunning)
             continue;
-        terminal.process->write(QStringLiteral("GO %1 %2\n").arg(release).arg(int(i) == victim ? killAt : 0).toUtf8());
+        terminal.process->write(
+            QStringLiteral("GO %1 %2\n").arg(release).arg(&terminal == victim ? killAt : 0).toUtf8());
         terminal.process->waitForBytesWritten(5000);
-        terminal.process->closeWriteChannel();
+        // A failover trial tells the terminals when to refresh.
+        if (drop != Drop::Failover)
+            terminal.process->closeWriteChannel();
     }
+    if (drop == Drop::Failover)
+        failOver(trial, release, victim);
     finishTerminals(trial);
+    if (trial.killedNode > 0)
+        cluster_->start(trial.killedNode);
 
     checkCommon(trial);
     switch (scenario) {
@@ -476,17 +485,37 @@ bool Runner::runTrial(Scenario scenario, bool drops, Result &result)
         checkRequests(trial);
         break;
     }
+    if (drop == Drop::Failover)
+        checkNodes(trial);
 
+    tally(trial, result);
+    removeOrder(trial.order);
+    return trial.broken.isEmpty();
+}
+
+// Adds what the trial's terminals did and the invariants it checked and
+// broke to the scenario's result.
+void Runner::tally(const Trial &trial, Result &result)
+{
     qint64 first = 0;
     qint64 last = 0;
     for (const Terminal &terminal : trial.terminals) {
-        if (!drops)
-            statementsPerAction_[scenario] = qMax(statementsPerAction_.value(scenario), terminal.statements);
+        if (trial.drop == Drop::None)
+            statementsPerAction_[trial.scenario]
+                = qMax(statementsPerAction_.value(trial.scenario), terminal.statements);
         if (terminal.dropped()) {
             ++result.drops;
             // Numbers (order, problem, bay) vary between trials; the statement does not.
-            ++result.dropPlaces[QString(terminal.killedBefore)
-                                    .replace(QRegularExpression(QStringLiteral("\\d+")), QStringLiteral("N"))];
+            ++result
+                  .dropPlaces[QStringLiteral("session killed before \"%1\"")
+                                  .arg(QString(terminal.killedBefore)
+                                           .replace(QRegularExpression(QStringLiteral("\\d+")), QStringLiteral("N")))];
+        }
+        if (terminal.commitCut && !terminal.hold) {
+            ++result.drops;
+            ++result.dropPlaces[terminal.cut == QLatin1String("answer")
+                    ? QStringLiteral("commit cut: its answer lost")
+                    : QStringLiteral("commit cut: it never reached the server")];
         }
         for (const Message &message : terminal.messages) {
             if (message.kind == QLatin1String("Question"))
@@ -499,8 +528,20 @@ bool Runner::runTrial(Scenario scenario, bool drops, Result &result)
             last = qMax(last, terminal.pressedAt);
         }
     }
+    if (trial.killedNode > 0) {
+        ++result.drops;
+        const auto holder = std::find_if(
+            trial.terminals.cbegin(), trial.terminals.cend(), [](const Terminal &terminal) { return terminal.hold; });
+        ++result.dropPlaces[holder == trial.terminals.cend() ? QStringLiteral("writer killed at a random instant")
+                : !holder->held ? QStringLiteral("writer killed after the holder's action ended without a COMMIT")
+                : holder->cut == QLatin1String("answer")
+                ? QStringLiteral("writer killed with a commit's answer on its way")
+                : QStringLiteral("writer killed with a COMMIT on its way")];
+    }
     if (first > 0)
         result.spreads << last - first;
+    for (const QString &invariant : std::as_const(trial.checked))
+        ++result.checked[invariant];
     for (auto it = trial.broken.cbegin(); it != trial.broken.cend(); ++it) {
         ++result.broken[it.key()];
         QStringList &examples = result.examples[it.key()];
@@ -509,258 +550,75 @@ bool Runner::runTrial(Scenario scenario, bool drops, Result &result)
                 examples << detail;
         }
     }
-    removeOrder(trial.order);
-    return trial.broken.isEmpty();
 }
 
-Result Runner::run(Scenario scenario, bool drops, int trials)
+// Kills the writer node, the one the terminals' sessions are on (the
+// holder's, when they are not all on one), at a random instant early in the
+// actions or once the holder's relay holds its COMMIT or its answer; then
+// waits until every terminal has left its windows and has each board
+// refresh.
+void Runner::failOver(Trial &trial, qint64 release, Terminal *holder)
+{
+    QMap<int, int> sessions;
+    for (const Terminal &terminal : trial.terminals)
+        ++sessions[cluster_->nodeOfPort(terminal.serverPort)];
+    const auto busiest = std::max_element(sessions.cbegin(), sessions.cend());
+    const int writer = holder ? cluster_->nodeOfPort(holder->serverPort) : busiest.key();
+
+    QElapsedTimer clock;
+    clock.start();
+    if (holder) {
+        while (!holder->held && !holder->acted && holder->process->state() != QProcess::NotRunning
+            && clock.elapsed() < actionTimeoutMs) {
+            holder->process->waitForReadyRead(50);
+            holder->readOutput();
+        }
+    } else {
+        const qint64 instant = release + qint64(random_.bounded(quint32(killWindowMs)));
+        QThread::msleep(quint64(qMax<qint64>(0, instant - QDateTime::currentMSecsSinceEpoch())));
+    }
+    if (writer == 0)
+        throw std::runtime_error("the terminals' sessions are on no node of the cluster");
+    cluster_->kill(writer);
+    trial.killedNode = writer;
+
+    for (Terminal &terminal : trial.terminals) {
+        while (
+            !terminal.acted && terminal.process->state() != QProcess::NotRunning && clock.elapsed() < actionTimeoutMs) {
+            terminal.process->waitForReadyRead(100);
+            terminal.readOutput();
+        }
+    }
+    for (Terminal &terminal : trial.terminals) {
+        if (terminal.process->state() == QProcess::NotRunning)
+            continue;
+        terminal.process->write("REFRESH\n");
+        terminal.process->waitForBytesWritten(5000);
+        terminal.process->closeWriteChannel();
+    }
+}
+
+Result Runner::run(Scenario scenario, Drop drop, int trials)
 {
     Result result;
-    result.name = title(scenario, drops);
-    result.withDrops = drops;
+    result.name = title(scenario, drop);
+    result.drop = drop;
     QElapsedTimer clock;
     clock.start();
     for (int i = 0; i < trials; ++i) {
         ++result.trials;
-        if (runTrial(scenario, drops, result))
+        if (runTrial(scenario, drop, result))
             ++result.held;
     }
     result.elapsedMs = clock.elapsed();
     return result;
 }
 
-// Every terminal ran its action to the end; no deadlock or lock-wait dialog
-// anywhere; an error dialog only on the terminal whose session was killed.
-void Runner::checkCommon(Trial &trial)
-{
-    for (const Terminal &terminal : trial.terminals) {
-        if (!terminal.failure.isEmpty())
-            trial.broke(QStringLiteral("every terminal runs its action to the end"),
-                terminal.label() + QStringLiteral(" ") + terminal.failure);
-        for (const Message &message : terminal.messages) {
-            if (isLockDialog(message.text))
-                trial.broke(QStringLiteral("no deadlock or lock-wait dialog"),
-                    terminal.label() + QStringLiteral(": ") + message.text);
-            else if (message.kind == QLatin1String("Error") && !terminal.dropped())
-                trial.broke(QStringLiteral("no error dialog where no connection was dropped"),
-                    terminal.label() + QStringLiteral(": ") + message.text);
-        }
-    }
-}
-
-// Each problem is finished completely by its terminal or not at all, and a
-// terminal that showed no error finished it. The order is concluded (status R
-// with every conclusion field and chamarcliente) exactly when no problem is
-// left open, and then exactly one terminal, the one recorded as concluding
-// it, showed the pickup message; otherwise none did.
-void Runner::checkFinish(Trial &trial)
-{
-    QMap<QString, QStringList> problems;
-    for (const QStringList &row : rows(QStringLiteral("select codproblema, coalesce(status, ''), dtfim is not null,"
-                                                      " hrfim is not null, coalesce(codusurFim, ''),"
-                                                      " coalesce(usuarioFim, '') from problemaitens where numped=%1")
-                                           .arg(trial.order)))
-        problems.insert(row.first(), row);
-
-    int open = 0;
-    for (const QStringList &row : std::as_const(problems))
-        open += row.at(2) == QLatin1String("0") ? 1 : 0;
-
-    for (const Terminal &terminal : trial.terminals) {
-        const QStringList row = problems.value(QString::number(terminal.problem));
-        if (row.isEmpty()) {
-            trial.broke(QStringLiteral("no problem lost"), QStringLiteral("problem %1 is gone").arg(terminal.problem));
-            continue;
-        }
-        const bool finished = row.at(2) == QLatin1String("1");
-        const QStringList complete { QString::number(terminal.problem), QStringLiteral("F"), QStringLiteral("1"),
-            QStringLiteral("1"), QString::number(terminal.userCode()), terminal.userName() };
-        const QStringList untouched { QString::number(terminal.problem), QStringLiteral("M"), QStringLiteral("0"),
-            QStringLiteral("0"), QString(), QString() };
-        if (finished && row != complete)
-            trial.broke(QStringLiteral("a finished problem is finished completely, by its terminal"),
-                QStringLiteral("problem %1: %2").arg(terminal.problem).arg(row.join(QLatin1Char('|'))));
-        if (!finished && row != untouched)
-            trial.broke(QStringLiteral("an open problem carries nothing of a finish"),
-                QStringLiteral("problem %1: %2").arg(terminal.problem).arg(row.join(QLatin1Char('|'))));
-        if (!finished && !terminal.showedError())
-            trial.broke(QStringLiteral("a terminal that showed no error finished its problem"),
-                terminal.label() + QStringLiteral(" left problem %1 open").arg(terminal.problem));
-    }
-
-    const QStringList order = rows(QStringLiteral("select coalesce(status, ''), dtconclusaoos = curdate(),"
-                                                  " coalesce(usuarioaguardaretirada, ''),"
-                                                  " coalesce(codusuarioaguadaretirarada, ''),"
-                                                  " coalesce(codfuncfechaos, ''), chamarcliente"
-                                                  " from pedido where numped=%1")
-                                       .arg(trial.order))
-                                  .value(0);
-    if (order.isEmpty()) {
-        trial.broke(QStringLiteral("no order lost"), QStringLiteral("the order is gone"));
-        return;
-    }
-    const bool concluded = order.at(0) == QLatin1String("R");
-    if (open == 0 && !concluded)
-        trial.broke(QStringLiteral("an order with no open problem is concluded"),
-            QStringLiteral("status %1, chamarcliente %2").arg(order.at(0), order.at(5)));
-    if (open > 0 && concluded)
-        trial.broke(QStringLiteral("an order with an open problem is not concluded"),
-            QStringLiteral("%1 problem(s) open").arg(open));
-    if (!concluded
-        && order
-            != QStringList {
-                QStringLiteral("A"), QStringLiteral("<null>"), QString(), QString(), QString(), QStringLiteral("0") })
-        trial.broke(QStringLiteral("an open order carries nothing of a conclusion"), order.join(QLatin1Char('|')));
-
-    QList<const Terminal *> announcers;
-    for (const Terminal &terminal : trial.terminals) {
-        if (terminal.showed(pickup))
-            announcers << &terminal;
-    }
-    if (concluded) {
-        const auto concluder = std::find_if(trial.terminals.cbegin(), trial.terminals.cend(),
-            [&order](const Terminal &terminal) { return QString::number(terminal.userCode()) == order.at(3); });
-        const bool complete = order.at(1) == QLatin1String("1") && order.at(3) == order.at(4)
-            && order.at(5) == QLatin1String("1") && concluder != trial.terminals.cend()
-            && order.at(2).startsWith(concluder->userName() + QStringLiteral(" - "));
-        if (!complete)
-            trial.broke(
-                QStringLiteral("a concluded order carries every conclusion field"), order.join(QLatin1Char('|')));
-        if (announcers.size() != 1)
-            trial.broke(QStringLiteral("the pickup message is shown once when the order is concluded"),
-                QStringLiteral("shown by %1 terminals").arg(announcers.size()));
-        else if (concluder != trial.terminals.cend() && announcers.first() != &*concluder)
-            trial.broke(QStringLiteral("the pickup message is shown by the terminal that concluded the order"),
-                QStringLiteral("shown by %1, concluded by %2").arg(announcers.first()->label(), concluder->label()));
-    } else if (!announcers.isEmpty()) {
-        trial.broke(QStringLiteral("no pickup message while the order is not concluded"),
-            QStringLiteral("shown by %1 terminals, %2 problem(s) open").arg(announcers.size()).arg(open));
-    }
-}
-
-// The problem is started exactly once (one terminal keeps its connection, so
-// it must be started), completely: the starter's user, name and bay, its
-// items stamped with that bay and marked printed, and one released queue row
-// per item that was unprinted before. Every other terminal was told
-// "já está sendo executado" or showed an error: none believes it started the
-// problem too.
-void Runner::checkStart(Trial &trial)
-{
-    const int problem = trial.terminals.front().problem;
-    const QStringList row = rows(QStringLiteral("select coalesce(status, ''), dtinicio = curdate(),"
-                                                " hrinicio is not null, coalesce(codusur, ''), coalesce(usuario, ''),"
-                                                " coalesce(CodBox, ''), dtfim is null"
-                                                " from problemaitens where codproblema=%1")
-                                     .arg(problem))
-                                .value(0);
-    const QList<QStringList> items
-        = rows(QStringLiteral("select codprod, coalesce(codbox, ''), coalesce(impresso, '') from pedidoitens"
-                              " where codproblema=%1 order by codprod")
-                   .arg(problem));
-    const QList<QStringList> queue = rows(QStringLiteral("select codprod, coalesce(impressao, ''), coalesce(Box, ''),"
-                                                         " numped from imprimir where CodProblema=%1")
-                                              .arg(problem));
-    if (row.isEmpty()) {
-        trial.broke(QStringLiteral("no problem lost"), QStringLiteral("problem %1 is gone").arg(problem));
-        return;
-    }
-    if (row.at(1) != QLatin1String("1")) {
-        trial.broke(QStringLiteral("the problem is started"), row.join(QLatin1Char('|')));
-        return;
-    }
-    const auto starter = std::find_if(trial.terminals.cbegin(), trial.terminals.cend(),
-        [&row](const Terminal &terminal) { return QString::number(terminal.userCode()) == row.at(3); });
-    if (starter == trial.terminals.cend()
-        || row
-            != QStringList { QStringLiteral("M"), QStringLiteral("1"), QStringLiteral("1"), row.at(3),
-                starter->userName(), QString::number(starter->bay()), QStringLiteral("1") }) {
-        trial.broke(
-            QStringLiteral("a started problem is started completely, by one terminal"), row.join(QLatin1Char('|')));
-        return;
-    }
-
-    if (starter->showed(alreadyRunning))
-        trial.broke(QStringLiteral("the terminal that started the problem is not told it is already running"),
-            starter->label());
-    for (const Terminal &terminal : trial.terminals) {
-        if (&terminal != &*starter && !terminal.showed(alreadyRunning) && !terminal.showedError())
-            trial.broke(QStringLiteral("one terminal starts the problem, the others are told"),
-                QStringLiteral("%1 started it, %2 was told nothing").arg(starter->label(), terminal.label()));
-    }
-
-    QStringList stamps;
-    QStringList printed;
-    for (const QStringList &item : items) {
-        if (item.at(1) != QString::number(starter->bay()))
-            stamps << item.at(0) + QLatin1Char(':') + item.at(1);
-        if (item.at(2) != QLatin1String("S"))
-            printed << item.at(0);
-    }
-    if (!stamps.isEmpty())
-        trial.broke(QStringLiteral("the items are stamped with the starting bay"),
-            QStringLiteral("bay %1, items (product:bay) %2").arg(starter->bay()).arg(quotedList(stamps)));
-    if (!printed.isEmpty())
-        trial.broke(QStringLiteral("the unprinted items are marked printed"),
-            QStringLiteral("products still impresso='N': %1").arg(quotedList(printed)));
-
-    QStringList queued;
-    QStringList wrongRows;
-    for (const QStringList &entry : queue) {
-        queued << entry.at(0);
-        if (entry.mid(1) != QStringList { QStringLiteral("N"), starter->bayName(), QString::number(trial.order) })
-            wrongRows << entry.join(QLatin1Char('|'));
-    }
-    if (quotedList(queued) != quotedList(trial.unprintedProducts))
-        trial.broke(QStringLiteral("the print queue holds one row per unprinted item"),
-            QStringLiteral("expected products %1, queued %2")
-                .arg(quotedList(trial.unprintedProducts), quotedList(queued)));
-    if (!wrongRows.isEmpty())
-        trial.broke(
-            QStringLiteral("the queue rows are released, with the starting bay"), wrongRows.join(QLatin1Char(' ')));
-}
-
-// Every terminal that showed no error left exactly one request row; one that
-// showed an error left none or one; each row is the terminal's own product,
-// quantity 1, pending, with its user, name and bay; no other rows.
-void Runner::checkRequests(Trial &trial)
-{
-    const QList<QStringList> requests
-        = rows(QStringLiteral("select coalesce(codusur, ''), codprod, qt, coalesce(status, ''), codproblema,"
-                              " coalesce(codbox, ''), coalesce(usuario, ''),"
-                              " dtsolicitacao = curdate() and hrsolicitacao is not null"
-                              " from solicitacaoitens where numped=%1")
-                   .arg(trial.order));
-    QMap<QString, QList<QStringList>> byUser;
-    for (const QStringList &request : requests)
-        byUser[request.at(0)].append(request);
-
-    for (const Terminal &terminal : trial.terminals) {
-        const QList<QStringList> own = byUser.take(QString::number(terminal.userCode()));
-        if (own.size() > 1)
-            trial.broke(QStringLiteral("no request duplicated"),
-                QStringLiteral("%1 left %2 rows").arg(terminal.label()).arg(own.size()));
-        if (own.isEmpty() && !terminal.showedError())
-            trial.broke(QStringLiteral("no request lost"),
-                QStringLiteral("%1 showed no error and left no row").arg(terminal.label()));
-        const QStringList expected { QString::number(terminal.userCode()), QString::number(terminal.product),
-            QStringLiteral("1"), QStringLiteral("P"), QString::number(terminal.problem),
-            QString::number(terminal.bay()), terminal.userName(), QStringLiteral("1") };
-        for (const QStringList &request : own) {
-            if (request != expected)
-                trial.broke(QStringLiteral("a request row is written completely"),
-                    terminal.label() + QStringLiteral(": ") + request.join(QLatin1Char('|')));
-        }
-    }
-    for (auto it = byUser.cbegin(); it != byUser.cend(); ++it)
-        trial.broke(QStringLiteral("no request row of no terminal"),
-            QStringLiteral("%1 row(s) of user %2").arg(it.value().size()).arg(it.key()));
-}
-
 QString Runner::report(const QList<Result> &results)
 {
     QString text;
     text += QStringLiteral("%1 %2 %3 %4 %5 %6 %7\n")
-                .arg(QStringLiteral("scenario"), -42)
+                .arg(QStringLiteral("scenario"), -48)
                 .arg(QStringLiteral("trials"), 6)
                 .arg(QStringLiteral("held"), 5)
                 .arg(QStringLiteral("failed"), 6)
@@ -774,18 +632,22 @@ QString Runner::report(const QList<Result> &results)
             ? QStringLiteral("-")
             : QStringLiteral("%1/%2").arg(spreads.at(spreads.size() / 2)).arg(spreads.last());
         text += QStringLiteral("%1 %2 %3 %4 %5 %6 %7\n")
-                    .arg(result.name, -42)
+                    .arg(result.name, -48)
                     .arg(result.trials, 6)
                     .arg(result.held, 5)
                     .arg(result.failed(), 6)
-                    .arg(result.withDrops ? QString::number(result.drops) : QStringLiteral("-"), 5)
+                    .arg(result.drop != Drop::None ? QString::number(result.drops) : QStringLiteral("-"), 5)
                     .arg(spread, 10)
                     .arg(QString::number(double(result.elapsedMs) / 1000.0, 'f', 1), 7);
     }
     for (const Result &result : results) {
         text += QStringLiteral("\n== %1: %2 of %3 trials held\n").arg(result.name).arg(result.held).arg(result.trials);
-        for (auto it = result.broken.cbegin(); it != result.broken.cend(); ++it) {
-            text += QStringLiteral("  broken in %1 trial(s): %2\n").arg(it.value()).arg(it.key());
+        text += QStringLiteral("  %1 %2  invariant (trials)\n")
+                    .arg(QStringLiteral("held"), 4)
+                    .arg(QStringLiteral("failed"), 6);
+        for (auto it = result.checked.cbegin(); it != result.checked.cend(); ++it) {
+            const int broken = result.broken.value(it.key());
+            text += QStringLiteral("  %1 %2  %3\n").arg(it.value() - broken, 4).arg(broken, 6).arg(it.key());
             for (const QString &example : result.examples.value(it.key()))
                 text += QStringLiteral("      e.g. %1\n").arg(example);
         }
@@ -795,7 +657,7 @@ QString Runner::report(const QList<Result> &results)
                         .arg(it.value(), 4)
                         .arg(QString(it.key()).replace(QLatin1Char('\n'), QLatin1Char(' ')));
         for (auto it = result.dropPlaces.cbegin(); it != result.dropPlaces.cend(); ++it)
-            text += QStringLiteral("  dropped before \"%1\": %2\n").arg(it.key()).arg(it.value());
+            text += QStringLiteral("  %1: %2\n").arg(it.key()).arg(it.value());
     }
     return text;
 }

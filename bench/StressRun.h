@@ -1,11 +1,13 @@
 #pragma once
 
+#include "ClusterControl.h"
 #include "Terminals.h"
 
 #include <QList>
 #include <QMap>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 
@@ -13,7 +15,9 @@
 // windows offscreen, each with its own connection) prepared on one order and
 // released at the same instant; afterwards plain SQL on an administrator
 // connection checks what they left. scripts/stress runs it at length
-// (mecavant_stress); the suite runs a few trials of each scenario.
+// (mecavant_stress), on one server; scripts/failover on a cluster, whose
+// writer node is killed during the actions; the suite runs a few trials of
+// each.
 namespace Stress
 {
 
@@ -24,23 +28,42 @@ enum class Scenario {
     RequestEight, // eight terminals each insert one part request for one problem
 };
 
-// Where the terminals find the server.
+// What goes wrong during a trial's actions.
+enum class Drop {
+    None,
+    // One terminal's session is killed just before a statement of its action.
+    Session,
+    // One terminal's link is cut at its action's commit: the answer is lost
+    // after the server committed, or the COMMIT never reaches the server.
+    Commit,
+    // The cluster's writer node is killed (SIGKILL) during the actions, at a
+    // random instant or while one terminal's COMMIT or its answer is on its
+    // way, and brought back once the terminals are done.
+    Failover,
+};
+
+// Where the terminals find the server; for a failover run, the port is the
+// cluster's proxy.
 using Target = TerminalTarget;
 
 struct Result {
     QString name;
-    bool withDrops = false;
+    Drop drop = Drop::None;
     int trials = 0;
     int held = 0;
-    // Trials in which the chosen statement was reached and the session killed.
+    // Trials in which the drop took place: the chosen statement reached and
+    // the session killed, the commit cut, the writer node killed.
     int drops = 0;
-    // Invariant → trials that broke it, and the first few cases.
+    // Invariant → trials that checked it, trials that broke it, and the first
+    // few cases.
+    QMap<QString, int> checked;
     QMap<QString, int> broken;
     QMap<QString, QStringList> examples;
     // "Kind: text" → times shown, over all terminals; questions only counted.
     QMap<QString, int> dialogs;
     int questions = 0;
-    // The first line of each statement a kill preceded (numbers as N) → times.
+    // Where each drop fell (for a killed session, the first line of the
+    // statement it preceded, numbers as N) → times.
     QMap<QString, int> dropPlaces;
     // Per trial, milliseconds between the first and the last button press.
     QList<qint64> spreads;
@@ -66,14 +89,18 @@ public:
     // database, before the first run.
     void loadWorkshop();
 
+    // The cluster a failover run kills the writer node of.
+    void setCluster(ClusterControl *cluster) { cluster_ = cluster; }
+
     // Runs the scenario's trials, each on fresh order rows that are removed
-    // once checked. With drops, one terminal per trial, chosen at random, has
-    // its session killed just before a random statement of its action (among
-    // as many as the scenario's actions sent in its trials without drops).
-    Result run(Scenario scenario, bool drops, int trials);
+    // once checked. With a session drop, one terminal per trial, chosen at
+    // random, has its session killed just before a random statement of its
+    // action (among as many as the scenario's actions sent in its trials
+    // without drops); with a commit cut, one terminal's commit is cut.
+    Result run(Scenario scenario, Drop drop, int trials);
 
     static QList<Scenario> scenarios();
-    static QString title(Scenario scenario, bool drops);
+    static QString title(Scenario scenario, Drop drop);
     static QString report(const QList<Result> &results);
     // The server's deadlock and lock-wait errors, as a dialog shows them.
     static bool isLockDialog(const QString &text);
@@ -82,13 +109,16 @@ private:
     struct Terminal;
     struct Trial;
 
-    bool runTrial(Scenario scenario, bool drops, Result &result);
+    bool runTrial(Scenario scenario, Drop drop, Result &result);
     void startTerminals(Trial &trial);
+    void failOver(Trial &trial, qint64 release, Terminal *holder);
+    void tally(const Trial &trial, Result &result);
     void finishTerminals(Trial &trial);
     void checkCommon(Trial &trial);
     void checkFinish(Trial &trial);
     void checkStart(Trial &trial);
     void checkRequests(Trial &trial);
+    void checkNodes(Trial &trial);
     void prepareFinish(Trial &trial, int terminals);
     void prepareStart(Trial &trial);
     void prepareRequests(Trial &trial);
@@ -96,6 +126,7 @@ private:
     void reachNodes();
     int terminalPort(int index) const;
 
+    QSqlQuery send(const QString &statement);
     void exec(const QString &statement);
     QList<QStringList> rows(const QString &statement);
 
@@ -104,6 +135,7 @@ private:
     QList<int> nodePorts_;
     // One connection per cluster node, for its causal reads.
     QList<QSqlDatabase> nodes_;
+    ClusterControl *cluster_ = nullptr;
     QRandomGenerator random_;
     int nextOrder_ = 70001;
     // The most statements one terminal's action sent, per scenario, in trials

@@ -5,11 +5,13 @@
 //
 //   mecavant_bay --action finish|start|request --order N --problem P
 //                [--product C] --user-code U --user-name NAME --bay B --bay-name NAME
+//                [--cut answer|commit | --hold answer|commit]
 //
 // It logs in (the login state set directly), points the board at the order
 // and the problem, opens the job window as a double click does (and, for a
 // request, the request window with the product code typed and Enter pressed),
-// then prints "READY <connection id>" and reads one line from its standard
+// then prints "READY <connection id> <server port>" (the port tells a cluster
+// node from another) and reads one line from its standard
 // input: "GO <release time, ms since the epoch, UTC> <k>". It waits until the
 // release instant and presses the action's button (for a request, Enter on
 // the quantity). With k > 0, just before the k-th statement of the action an
@@ -17,12 +19,24 @@
 // statement finds the connection gone. Afterwards it leaves the windows as a
 // person does (Esc).
 //
+// With --cut or --hold the terminal's connection goes through a relay of its
+// own (CommitCutter) that, from the release on, cuts the action's commit: its
+// answer is lost, or the COMMIT never reaches the server. With --hold the
+// relay holds it back instead and prints "HELD"; the orchestrator then kills
+// the cluster node behind the proxy, which closes the link.
+//
+// Once the windows are left it prints "ACTED" and reads one more line: with
+// "REFRESH" it lets the board's refresh timer (its interval shortened) fire
+// once more and prints "REFRESHED" when the board has read its list again.
+//
 // Every message box is answered (Yes to questions) and printed; standard
 // output carries one record per line, tab-separated:
-//   READY <id> | PRESSED <ms since the epoch> | MSG <kind> <text> |
-//   KILL <k> <first line of the statement> | STATEMENTS <n> | DONE
+//   READY <id> <port> | PRESSED <ms since the epoch> | MSG <kind> <text> |
+//   KILL <k> <first line of the statement> | STATEMENTS <n> | HELD | CUT |
+//   ACTED | REFRESHED | DONE
 // A text's line breaks are printed as "\n".
 #include "BayRecord.h"
+#include "CommitCutter.h"
 #include "board/UPrincipal.h"
 #include "data/Connection.h"
 #include "data/Query.h"
@@ -46,6 +60,7 @@
 #include <QTimer>
 #include <chrono>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -132,31 +147,41 @@ struct Options {
     QString order;
     QString problem;
     QString product;
+    // How the relay treats the action's commit; none without a relay.
+    QString cut;
+    bool hold = false;
 };
+
+CommitCutter::Cut cutOf(const QString &name)
+{
+    return name == QLatin1String("answer") ? CommitCutter::Cut::Answer : CommitCutter::Cut::Commit;
+}
 
 class Bay
 {
 public:
-    Bay(const Options &options, Connection &connection, Killer &killer)
+    Bay(const Options &options, Connection &connection, Killer &killer, CommitCutter *cutter)
         : options_(options)
         , connection_(connection)
         , killer_(killer)
+        , cutter_(cutter)
     {
     }
 
     void readConnectionId()
     {
         Query query(connection_, QStringLiteral("qryStress"));
-        query.add(QStringLiteral("select connection_id() as id"));
+        query.add(QStringLiteral("select connection_id() as id, @@port as port"));
         query.open();
         connectionId_ = query.fieldByName(QStringLiteral("id"));
+        serverPort_ = query.fieldByName(QStringLiteral("port"));
     }
 
     // Tells the orchestrator it is ready, reads the release time and the
     // statement to kill at, and returns at the release instant.
     void waitForRelease()
     {
-        record({ QStringLiteral("READY"), connectionId_ });
+        record({ QStringLiteral("READY"), connectionId_, serverPort_ });
         std::string line;
         if (!std::getline(std::cin, line))
             giveUp(QStringLiteral("no release time on the standard input"));
@@ -170,14 +195,21 @@ public:
         record({ QStringLiteral("PRESSED"), QString::number(QDateTime::currentMSecsSinceEpoch()) });
     }
 
-    // Counts the action's statements and kills the session before the chosen one.
+    // Counts the action's statements and kills the session before the chosen
+    // one; arms the relay for the action's commit.
     void traceAction(bool on)
     {
         if (!on) {
             connection_.setStatementTrace({});
             record({ QStringLiteral("STATEMENTS"), QString::number(statements_) });
+            if (cutter_ && cutter_->cuts() > 0)
+                record({ QStringLiteral("CUT") });
             return;
         }
+        if (cutter_ && options_.hold)
+            cutter_->holdNextCommit(cutOf(options_.cut), [] { record({ QStringLiteral("HELD") }); });
+        else if (cutter_)
+            cutter_->cutNextCommit(cutOf(options_.cut));
         connection_.setStatementTrace([this](const QString &statement) {
             ++statements_;
             if (statements_ != killAt_)
@@ -262,11 +294,27 @@ private:
     Options options_;
     Connection &connection_;
     Killer &killer_;
+    CommitCutter *cutter_;
     QString connectionId_;
+    QString serverPort_;
     int killAt_ = 0;
     int statements_ = 0;
     bool acted_ = false;
 };
+
+// After the action: the board's own refresh timer, its interval shortened,
+// reads the list again (the job window's exit switched it on).
+void refreshBoard(TfrmPincipal &board)
+{
+    if (!board.tmBuscaServicos.isActive())
+        giveUp(QStringLiteral("the board's refresh timer is off after the action"));
+    int reads = 0;
+    QObject::connect(&board.qryOS, &Query::opened, &board, [&reads] { ++reads; });
+    board.tmBuscaServicos.setInterval(200);
+    if (!QTest::qWaitFor([&reads] { return reads > 0; }, 60000))
+        giveUp(QStringLiteral("the board did not read its list again"));
+    record({ QStringLiteral("REFRESHED") });
+}
 
 } // namespace
 
@@ -276,19 +324,37 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     const QStringList names { QStringLiteral("action"), QStringLiteral("order"), QStringLiteral("problem"),
         QStringLiteral("product"), QStringLiteral("user-code"), QStringLiteral("user-name"), QStringLiteral("bay"),
-        QStringLiteral("bay-name") };
+        QStringLiteral("bay-name"), QStringLiteral("cut"), QStringLiteral("hold") };
+    const QStringList optional { QStringLiteral("product"), QStringLiteral("cut"), QStringLiteral("hold") };
     for (const QString &name : names)
         parser.addOption({ name, name, QStringLiteral("value") });
     parser.process(app);
     for (const QString &name : names) {
-        if (name != QLatin1String("product") && !parser.isSet(name))
+        if (!optional.contains(name) && !parser.isSet(name))
             giveUp(QStringLiteral("missing --") + name);
     }
-    const Options options { parser.value(QStringLiteral("action")), parser.value(QStringLiteral("order")),
-        parser.value(QStringLiteral("problem")), parser.value(QStringLiteral("product")) };
+    Options options;
+    options.action = parser.value(QStringLiteral("action"));
+    options.order = parser.value(QStringLiteral("order"));
+    options.problem = parser.value(QStringLiteral("problem"));
+    options.product = parser.value(QStringLiteral("product"));
     if (!QStringList { QStringLiteral("finish"), QStringLiteral("start"), QStringLiteral("request") }.contains(
             options.action))
         giveUp(QStringLiteral("unknown action ") + options.action);
+    options.hold = parser.isSet(QStringLiteral("hold"));
+    options.cut = parser.value(options.hold ? QStringLiteral("hold") : QStringLiteral("cut"));
+    if (!options.cut.isEmpty()
+        && !QStringList { QStringLiteral("answer"), QStringLiteral("commit") }.contains(options.cut))
+        giveUp(QStringLiteral("unknown cut ") + options.cut);
+
+    // The relay stands between the program and the server (or the proxy)
+    // from the first connection on.
+    const int serverPort = qEnvironmentVariableIntValue("MECAVANT_DB_PORT");
+    std::unique_ptr<CommitCutter> cutter;
+    if (!options.cut.isEmpty()) {
+        cutter = std::make_unique<CommitCutter>(QStringLiteral("127.0.0.1"), quint16(serverPort));
+        qputenv("MECAVANT_DB_PORT", QByteArray::number(cutter->port()));
+    }
 
     Messages::setResponder([](const Messages::Message &message) {
         recordMessage(message);
@@ -312,11 +378,18 @@ int main(int argc, char *argv[])
         || !moveTo(board->qryDefeito, QStringLiteral("codproblema"), options.problem))
         giveUp(QStringLiteral("the board does not list order %1 with problem %2").arg(options.order, options.problem));
 
-    Killer killer(board->UniConnection1.settings());
-    Bay bay(options, board->UniConnection1, killer);
+    ConnectionSettings server = board->UniConnection1.settings();
+    server.port = serverPort;
+    Killer killer(server);
+    Bay bay(options, board->UniConnection1, killer, cutter.get());
     Application::runHandled([&bay] { bay.run(); });
     if (!bay.acted())
         giveUp(QStringLiteral("the job window did not open"));
+
+    record({ QStringLiteral("ACTED") });
+    std::string line;
+    if (std::getline(std::cin, line) && line == "REFRESH")
+        refreshBoard(*board);
 
     board->tmBuscaServicos.stop();
     delete board;

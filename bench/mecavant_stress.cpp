@@ -1,14 +1,19 @@
 // Many bays at once, at length. Run through scripts/stress, which makes the
-// server and the database; see the README's "Many bays at once".
+// server and the database, and scripts/failover, which makes a cluster; see
+// the README's "Many bays at once" and "The terminal through a failover".
 //
 //   mecavant_stress [--trials N] [--seed S] [--no-drops] [--node-ports P1,P2,...]
+//   mecavant_stress --failover FOLDER --cluster-command SCRIPT [--trials N] [--seed S]
 //
 // The database comes from MECAVANT_DB_PORT, MECAVANT_DB_NAME, MECAVANT_DB_USER
 // and MECAVANT_DB_PASSWORD on 127.0.0.1; it must hold db/schema.sql and no
 // rows. With --node-ports the terminals connect to the nodes of a Galera
 // cluster directly, terminal i to the (i mod n)-th port (scripts/stress
-// --cluster). The terminal program, mecavant_bay, sits beside this one. Prints
-// the table of every scenario and ends with status 1 when a trial failed.
+// --cluster). With --failover the terminals use the proxy of the cluster in
+// FOLDER (scripts/cluster's folder; its password is root's), and every trial
+// kills the writer node with SCRIPT (scripts/cluster). The terminal program,
+// mecavant_bay, sits beside this one. Prints the table of every scenario and
+// ends with status 1 when a trial failed.
 #include "StressRun.h"
 
 #include <QCommandLineParser>
@@ -17,6 +22,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <memory>
 
 int main(int argc, char *argv[])
 {
@@ -28,6 +34,10 @@ int main(int argc, char *argv[])
     parser.addOption({ QStringLiteral("no-drops"), QStringLiteral("only the scenarios without connection drops") });
     parser.addOption({ QStringLiteral("node-ports"), QStringLiteral("cluster nodes the terminals connect to in turn"),
         QStringLiteral("p1,p2,...") });
+    parser.addOption({ QStringLiteral("failover"), QStringLiteral("the cluster's folder: failover trials"),
+        QStringLiteral("folder") });
+    parser.addOption(
+        { QStringLiteral("cluster-command"), QStringLiteral("scripts/cluster"), QStringLiteral("script") });
     parser.process(app);
     bool valid = false;
     const int trials = parser.value(QStringLiteral("trials")).toInt(&valid);
@@ -38,7 +48,7 @@ int main(int argc, char *argv[])
     const quint32 seed = parser.isSet(QStringLiteral("seed")) ? parser.value(QStringLiteral("seed")).toUInt()
                                                               : QRandomGenerator::system()->generate();
 
-    const TerminalTarget target = TerminalTarget::fromEnvironment(QStringLiteral("mecavant_bay"));
+    TerminalTarget target = TerminalTarget::fromEnvironment(QStringLiteral("mecavant_bay"));
     QList<int> nodePorts;
     const QStringList nodes = parser.value(QStringLiteral("node-ports")).split(QLatin1Char(','), Qt::SkipEmptyParts);
     for (const QString &port : nodes) {
@@ -48,18 +58,29 @@ int main(int argc, char *argv[])
             return 2;
         }
     }
+    QList<Stress::Drop> drops { Stress::Drop::None, Stress::Drop::Session, Stress::Drop::Commit };
+    if (parser.isSet(QStringLiteral("no-drops")))
+        drops = { Stress::Drop::None };
     QList<Stress::Result> results;
     try {
+        std::unique_ptr<Stress::ClusterControl> cluster;
+        if (parser.isSet(QStringLiteral("failover"))) {
+            cluster = std::make_unique<Stress::ClusterControl>(
+                parser.value(QStringLiteral("cluster-command")), parser.value(QStringLiteral("failover")));
+            target.port = cluster->proxyPort();
+            target.user = QStringLiteral("root");
+            target.password = cluster->password();
+            drops = { Stress::Drop::Failover };
+        }
         Stress::Runner runner(target.openAdmin(QStringLiteral("stress-admin")), target, seed, nodePorts);
+        runner.setCluster(cluster.get());
         runner.loadWorkshop();
         std::printf("seed %u, %d trial(s) per scenario\n", seed, trials);
         std::fflush(stdout);
         for (const Stress::Scenario scenario : Stress::Runner::scenarios()) {
-            for (const bool drops : { false, true }) {
-                if (drops && parser.isSet(QStringLiteral("no-drops")))
-                    continue;
-                std::fprintf(stderr, "mecavant_stress: %s\n", qPrintable(Stress::Runner::title(scenario, drops)));
-                results << runner.run(scenario, drops, trials);
+            for (const Stress::Drop drop : std::as_const(drops)) {
+                std::fprintf(stderr, "mecavant_stress: %s\n", qPrintable(Stress::Runner::title(scenario, drop)));
+                results << runner.run(scenario, drop, trials);
             }
         }
     } catch (const std::exception &error) {

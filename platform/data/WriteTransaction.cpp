@@ -2,6 +2,7 @@
 
 #include "data/Connection.h"
 #include "data/DatabaseError.h"
+#include "data/SupportLog.h"
 
 #include <QRandomGenerator>
 #include <QSqlDatabase>
@@ -137,8 +138,15 @@ void runTransaction(Connection &connection, WriteTransaction::Isolation isolatio
             } else {
                 // Any other failure of the commit itself leaves its outcome to
                 // be read from the database.
-                if (committing && commitTookEffect(connection, written))
-                    return;
+                if (committing) {
+                    SupportLog::event(QStringLiteral("the commit got no answer: %1 (%2); looking for the unit")
+                                          .arg(error.message(), code));
+                    const bool stands = commitTookEffect(connection, written);
+                    SupportLog::event(stands ? QStringLiteral("the unit is in the database")
+                                             : QStringLiteral("the unit is not in the database"));
+                    if (stands)
+                        return;
+                }
                 if (!Connection::isConnectionLost(code) || ranAgainAfterLoss)
                     throw;
                 ranAgainAfterLoss = true;

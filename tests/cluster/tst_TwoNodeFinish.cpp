@@ -53,7 +53,8 @@ private Q_SLOTS:
     {
         QFETCH(bool, drops);
 
-        const Stress::Result result = runner->run(Stress::Scenario::FinishLastTwo, drops, trials);
+        const Stress::Result result
+            = runner->run(Stress::Scenario::FinishLastTwo, drops ? Stress::Drop::Session : Stress::Drop::None, trials);
 
         QCOMPARE(result.trials, trials);
         QVERIFY2(result.failed() == 0, qPrintable(Stress::Runner::report({ result })));

@@ -6,15 +6,17 @@
 #include <memory>
 
 Q_DECLARE_METATYPE(Stress::Scenario)
+Q_DECLARE_METATYPE(Stress::Drop)
 
 // Many bays at once: real terminal processes, each with its own connection,
 // released at the same instant on one order, three trials per scenario
-// without and with a dropped connection. A trial fails when what the
-// terminals left breaks an invariant (an order concluded exactly when its last
-// problem is finished, and announced once; no problem or request lost,
-// duplicated or half-written; one print queue row per unprinted item) or when
-// a deadlock or lock-wait dialog appears. scripts/stress runs the same at
-// length.
+// without a drop, with one terminal's session killed and with one terminal's
+// commit cut. A trial fails when what the terminals left breaks an invariant
+// (an order concluded exactly when its last problem is finished, and
+// announced once; no problem or request lost, duplicated or half-written;
+// one print queue row per unprinted item) or when a deadlock or lock-wait
+// dialog appears, or a failure message where no connection was lost.
+// scripts/stress runs the same at length.
 class ManyBaysTest : public QObject
 {
     Q_OBJECT
@@ -40,21 +42,21 @@ private Q_SLOTS:
     void scenario_data()
     {
         QTest::addColumn<Stress::Scenario>("scenario");
-        QTest::addColumn<bool>("drops");
-        // Each scenario without drops first: it gives the range a drop is
-        // chosen from.
+        QTest::addColumn<Stress::Drop>("drop");
+        // Each scenario without drops first: it gives the range a dropped
+        // session's statement is chosen from.
         for (const Stress::Scenario scenario : Stress::Runner::scenarios()) {
-            for (const bool drops : { false, true })
-                QTest::newRow(qPrintable(Stress::Runner::title(scenario, drops))) << scenario << drops;
+            for (const Stress::Drop drop : { Stress::Drop::None, Stress::Drop::Session, Stress::Drop::Commit })
+                QTest::newRow(qPrintable(Stress::Runner::title(scenario, drop))) << scenario << drop;
         }
     }
 
     void scenario()
     {
         QFETCH(Stress::Scenario, scenario);
-        QFETCH(bool, drops);
+        QFETCH(Stress::Drop, drop);
 
-        const Stress::Result result = runner->run(scenario, drops, trials);
+        const Stress::Result result = runner->run(scenario, drop, trials);
 
         QCOMPARE(result.trials, trials);
         QVERIFY2(result.failed() == 0, qPrintable(Stress::Runner::report({ result })));
