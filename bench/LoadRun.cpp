@@ -343,7 +343,7 @@ QString Runner::report(const QList<Result> &results)
     const auto line = [](const QStringList &cells) {
         QString text;
         for (const QString &cell : cells)
-            text += cell.rightJustified(text.isEmpty() ? 5 : 12);
+            text += text.isEmpty() ? cell.rightJustified(5) : QLatin1Char(' ') + cell.rightJustified(12);
         return text + QLatin1Char('\n');
     };
     QString text = QStringLiteral("refresh as the bays timed it, server processor time; ratios to %1 bay(s)\n")
