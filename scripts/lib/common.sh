@@ -16,7 +16,7 @@ MECAVANT_PACKAGES=(
   mariadb-server mariadb-client
   galera-4 mariadb-backup haproxy socat
   fonts-dejavu-core fonts-liberation2
-  xvfb xdotool python3
+  xvfb xauth xdotool python3
   openssl
 )
 
