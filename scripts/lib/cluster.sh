@@ -27,7 +27,8 @@ declare -A CLUSTER_PORT=()
 
 # cluster_use DIR: makes DIR the cluster's folder and reads its ports.
 cluster_use() {
-  CLUSTER_DIR=$1
+  # Absolute, as the servers' command lines hold it and the pid checks compare.
+  CLUSTER_DIR=$(realpath -m -- "$1")
   # A node's socket path lies two levels further down.
   ((${#CLUSTER_DIR} < 90)) || die "the folder $CLUSTER_DIR is too deep for the nodes' socket paths"
   [[ -f $CLUSTER_DIR/ports ]] && cluster_read_ports
