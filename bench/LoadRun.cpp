@@ -142,11 +142,7 @@ struct Runner::Terminal {
 
     void readOutput()
     {
-        pending += process->readAllStandardOutput();
-        int end = 0;
-        while ((end = pending.indexOf('\n')) >= 0) {
-            const QStringList fields = QString::fromUtf8(pending.left(end)).split(QLatin1Char('\t'));
-            pending.remove(0, end + 1);
+        for (const QStringList &fields : takeRecords(*process, pending)) {
             const QString &tag = fields.first();
             if (tag == QLatin1String("READY")) {
                 ready = true;
@@ -170,13 +166,6 @@ struct Runner::Terminal {
     {
         if (failure.isEmpty())
             failure = why;
-    }
-
-    QString errorTail() const
-    {
-        const QStringList lines
-            = QString::fromUtf8(process->readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        return lines.mid(qMax(0, int(lines.size()) - 4)).join(QLatin1String(" | "));
     }
 };
 
@@ -230,7 +219,7 @@ Result Runner::run(int terminals, int periodMs, int refreshesEach)
                 terminal.readOutput();
                 terminal.fail(QStringLiteral("ended early (exit %1): %2")
                                   .arg(terminal.process->exitCode())
-                                  .arg(terminal.errorTail()));
+                                  .arg(errorTail(*terminal.process)));
             });
             terminal.process->start(target_.bayProgram, {});
         }
@@ -239,7 +228,7 @@ Result Runner::run(int terminals, int periodMs, int refreshesEach)
         [&] {
             for (Terminal &terminal : all) {
                 if (terminal.starting() && terminal.readyBy.hasExpired())
-                    terminal.fail(QStringLiteral("did not get ready: ") + terminal.errorTail());
+                    terminal.fail(QStringLiteral("did not get ready: ") + errorTail(*terminal.process));
             }
             startMore();
             return next == all.size()
@@ -312,9 +301,9 @@ Result Runner::run(int terminals, int periodMs, int refreshesEach)
         }
         terminal.readOutput();
         if (started && !terminal.done)
-            terminal.fail(QStringLiteral("did not finish its refreshes: ") + terminal.errorTail());
+            terminal.fail(QStringLiteral("did not finish its refreshes: ") + errorTail(process));
         else if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-            terminal.fail(QStringLiteral("ended with status %1: %2").arg(process.exitCode()).arg(terminal.errorTail()));
+            terminal.fail(QStringLiteral("ended with status %1: %2").arg(process.exitCode()).arg(errorTail(process)));
         if (started && terminal.refreshMs.size() != refreshesEach)
             terminal.fail(
                 QStringLiteral("refreshed %1 times instead of %2").arg(terminal.refreshMs.size()).arg(refreshesEach));

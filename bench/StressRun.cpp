@@ -45,12 +45,7 @@ QString orderRow(int order)
 
 void Runner::Terminal::readOutput()
 {
-    pending += process->readAllStandardOutput();
-    int end = 0;
-    while ((end = pending.indexOf('\n')) >= 0) {
-        const QString line = QString::fromUtf8(pending.left(end));
-        pending.remove(0, end + 1);
-        const QStringList fields = line.split(QLatin1Char('\t'));
+    for (const QStringList &fields : takeRecords(*process, pending)) {
         const QString &tag = fields.first();
         if (tag == QLatin1String("READY")) {
             ready = true;
@@ -78,12 +73,6 @@ void Runner::Terminal::readOutput()
         } else if (tag == QLatin1String("REFRESHED"))
             refreshed = true;
     }
-}
-
-QString Runner::Terminal::errorTail() const
-{
-    const QStringList lines = QString::fromUtf8(process->readAllStandardError()).split(QLatin1Char('\n'));
-    return lines.mid(qMax(0, lines.size() - 4)).join(QLatin1String(" | "));
 }
 
 Runner::Runner(const QSqlDatabase &admin, const Target &target, quint32 seed, const QList<int> &nodePorts)
@@ -375,7 +364,7 @@ void Runner::startTerminals(Trial &trial)
             terminal.readOutput();
             if (!more && !terminal.ready) {
                 if (terminal.failure.isEmpty())
-                    terminal.failure = QStringLiteral("did not get ready: ") + terminal.errorTail();
+                    terminal.failure = QStringLiteral("did not get ready: ") + errorTail(*terminal.process);
                 break;
             }
         }
@@ -400,7 +389,7 @@ void Runner::finishTerminals(Trial &trial)
             && (!terminal.done || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0))
             terminal.failure = QStringLiteral("ended without finishing (exit %1): %2")
                                    .arg(process.exitCode())
-                                   .arg(terminal.errorTail());
+                                   .arg(errorTail(process));
     }
 }
 

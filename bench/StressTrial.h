@@ -82,7 +82,6 @@ struct Runner::Terminal {
     bool dropped() const { return killedAt > 0; }
 
     void readOutput();
-    QString errorTail() const;
 };
 
 // One trial: its order, its terminals and the invariants it checked and broke.

@@ -65,3 +65,22 @@ QString unescapeField(const QString &field)
     }
     return result;
 }
+
+QList<QStringList> takeRecords(QProcess &process, QByteArray &pending)
+{
+    pending += process.readAllStandardOutput();
+    QList<QStringList> records;
+    int end = 0;
+    while ((end = pending.indexOf('\n')) >= 0) {
+        records << QString::fromUtf8(pending.left(end)).split(QLatin1Char('\t'));
+        pending.remove(0, end + 1);
+    }
+    return records;
+}
+
+QString errorTail(QProcess &process)
+{
+    const QStringList lines
+        = QString::fromUtf8(process.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return lines.mid(qMax(0, int(lines.size()) - 4)).join(QLatin1String(" | "));
+}

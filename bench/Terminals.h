@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QSqlDatabase>
 #include <QString>
@@ -34,3 +35,11 @@ struct TerminalTarget {
 // A field of a terminal's line as the terminal had it before writing it on
 // one line (oneLine in BayRecord.h).
 QString unescapeField(const QString &field);
+
+// The whole lines the terminal process wrote since the last call, each split
+// into its tab-separated fields; `pending` keeps a line not yet ended.
+QList<QStringList> takeRecords(QProcess &process, QByteArray &pending);
+
+// The last lines of the terminal process's standard error, on one line, for
+// a failure's text.
+QString errorTail(QProcess &process);
