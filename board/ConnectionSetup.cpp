@@ -74,9 +74,13 @@ void executeDroppingErrors(Query &query, const QString &statement)
     query.add(statement);
     try {
         query.execute();
-    } catch (const DatabaseError &) {
+    } catch (const DatabaseError &error) {
         // A column that exists already, or a user without the right to alter
-        // tables: nothing to do, and nothing to tell the user.
+        // tables: nothing to do, and nothing to tell the user. A session lost
+        // on the way is the connect's own failure: the connection is closed
+        // again, and whoever connects hears of it and connects anew.
+        if (Connection::isConnectionLost(error.nativeCode()))
+            throw;
     }
 }
 

@@ -4,8 +4,10 @@
 #include "data/Connection.h"
 #include "data/DatabaseError.h"
 #include "data/Query.h"
+#include "data/WriteTransaction.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -36,6 +38,20 @@ class ConnectionSetupTest : public QObject
         for (const QStringList &row : db->rows(QStringLiteral("show columns from ") + table))
             names << row.first();
         return names;
+    }
+
+    // Kills every session of the user and waits until the server has let
+    // them go, so that their next statement finds the session gone.
+    void killSessionsOf(const QString &user)
+    {
+        const QString sessions
+            = QStringLiteral("select id from information_schema.processlist where user='%1'").arg(user);
+        for (const QStringList &row : db->rows(sessions))
+            db->exec(QStringLiteral("kill connection ") + row.first());
+        QElapsedTimer clock;
+        clock.start();
+        while (!db->rows(sessions).isEmpty() && clock.elapsed() < 5000)
+            QTest::qWait(1);
     }
 
 private Q_SLOTS:
@@ -165,6 +181,66 @@ private Q_SLOTS:
         QVERIFY(!columnsOf(QStringLiteral("pedido")).contains(QStringLiteral("Sequencia")));
         db->exec(QStringLiteral("alter table pedido add Sequencia int default 0"));
         db->exec(QStringLiteral("drop user 'balcao'@'127.0.0.1'"));
+    }
+
+    // A session lost during the upkeep fails the connect, as a lost session
+    // anywhere does: the first unit of work then connects anew and goes
+    // through, on a session with the upkeep done. Dropping that error like a
+    // column that exists already left the connection closed behind the
+    // connect's back, and the unit failed with an empty message.
+    void sessionLostDuringTheUpkeepConnectsAnew_data()
+    {
+        QTest::addColumn<QString>("cutBefore");
+        QTest::newRow("the first column") << QStringLiteral("alter table cadfunc");
+        QTest::newRow("the session's mode, the last step") << QStringLiteral("set session sql_mode");
+    }
+
+    void sessionLostDuringTheUpkeepConnectsAnew()
+    {
+        QFETCH(QString, cutBefore);
+        const QString user = QStringLiteral("box_upkeep");
+        db->exec(QStringLiteral("create user if not exists '%1'@'127.0.0.1' identified by 'senha-box'").arg(user));
+        db->exec(QStringLiteral("grant all on `%1`.* to '%2'@'127.0.0.1'").arg(db->name(), user));
+        db->exec(QStringLiteral("set global sql_mode='ONLY_FULL_GROUP_BY,STRICT_TRANS_TABLES,NO_ENGINE_SUBSTITUTION'"));
+
+        ConnectionSettings settings = ConnectionSettings::fromEnvironment();
+        settings.host = QStringLiteral("127.0.0.1");
+        settings.user = user;
+        settings.password = QStringLiteral("senha-box");
+        Connection connection(settings);
+        Query qryEu(connection, QStringLiteral("qryEu"));
+        connection.setAfterConnect([&] { upkeepSchema(qryEu); });
+        bool cut = false;
+        connection.setStatementTrace([&](const QString &statement) {
+            if (!cut && statement.startsWith(cutBefore)) {
+                cut = true;
+                killSessionsOf(user);
+            }
+        });
+
+        Query insert(connection, QStringLiteral("qryInsert"));
+        const auto requestCount = [this] {
+            return db->scalar(QStringLiteral("select count(*) from solicitacaoitens where usuario='UPKEEP'")).toInt();
+        };
+        const int before = requestCount();
+        try {
+            runTransaction(
+                connection, [&] { return false; },
+                [&] {
+                    insert.clear();
+                    insert.add(QStringLiteral("insert into solicitacaoitens set usuario='UPKEEP', status='P'"));
+                    insert.execute();
+                });
+        } catch (const DatabaseError &error) {
+            QFAIL(qPrintable(QStringLiteral("the unit failed: '%1' (%2)").arg(error.message(), error.nativeCode())));
+        }
+        QVERIFY(cut);
+        QCOMPARE(requestCount(), before + 1);
+        Query mode(connection, QStringLiteral("qryMode"));
+        mode.add(QStringLiteral("select @@session.sql_mode as modo"));
+        mode.open();
+        QCOMPARE(
+            mode.fieldByName(QStringLiteral("modo")), QStringLiteral("STRICT_TRANS_TABLES,NO_ENGINE_SUBSTITUTION"));
     }
 
     void upkeepTakesOnlyFullGroupByOutOfTheSession()
