@@ -1,5 +1,7 @@
 #include "StressTrial.h"
 
+#include "data/Connection.h"
+
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -188,8 +190,7 @@ QSqlQuery Runner::send(const QString &statement)
         if (query.exec(statement))
             return query;
         const QString code = query.lastError().nativeErrorCode();
-        const bool lost = code == QLatin1String("2006") || code == QLatin1String("2013")
-            || code == QLatin1String("1047") || !admin_.isOpen();
+        const bool lost = Connection::isConnectionLost(code) || !admin_.isOpen();
         if (!cluster_ || !lost || clock.elapsed() > 60000)
             throw std::runtime_error(
                 (query.lastError().text() + QStringLiteral("\n-- in: ") + statement).toStdString());
