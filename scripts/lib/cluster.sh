@@ -279,7 +279,7 @@ cluster_start() {
   mapfile -t stopped < <(cluster_stopped_nodes)
   nodes_start "${stopped[@]}"
   proxy_running || proxy_start
-  proxy_wait_up
+  proxy_wait_up "${CLUSTER_NODES[@]}"
 }
 
 cluster_stopped_nodes() {
@@ -465,14 +465,21 @@ proxy_start() {
   fi
 }
 
-# Waits until the proxy has a node to send clients to.
+# proxy_wait_up N...: waits until the proxy's check has passed each of these
+# nodes (rise 3 after the node is synced). Clients that reached a backup
+# before the writer was up would be cut when it is.
 proxy_wait_up() {
-  local i
+  local i n view missing
   for ((i = 0; i < 30; i++)); do
-    proxy_view | grep -q $'\tUP\t' && return 0
+    view=$(proxy_view)
+    missing=()
+    for n in "$@"; do
+      grep -q "^node$n"$'\tUP\t' <<<"$view" || missing+=("$n")
+    done
+    ((${#missing[@]} == 0)) && return 0
     sleep 1
   done
-  die "the proxy sees no healthy node"
+  die "the proxy does not see node(s) ${missing[*]} as healthy"
 }
 
 proxy_stop() {
