@@ -123,9 +123,11 @@ void runTransaction(Connection &connection, WriteTransaction::Isolation isolatio
 {
     bool ranAgainAfterLoss = false;
     for (int attempt = 1;; ++attempt) {
+        bool begun = false;
         bool committing = false;
         try {
             WriteTransaction transaction(connection, isolation);
+            begun = true;
             work();
             committing = true;
             transaction.commit();
@@ -147,9 +149,14 @@ void runTransaction(Connection &connection, WriteTransaction::Isolation isolatio
                     if (stands)
                         return;
                 }
-                if (!Connection::isConnectionLost(code) || ranAgainAfterLoss)
+                // A connection found gone as the unit began (a session that
+                // the server or a proxy ended while it was idle) took nothing
+                // of the unit with it: only a loss half-way uses up the one
+                // run again.
+                const bool lastRun = begun ? ranAgainAfterLoss : attempt >= attemptsWhenAborted;
+                if (!Connection::isConnectionLost(code) || lastRun)
                     throw;
-                ranAgainAfterLoss = true;
+                ranAgainAfterLoss = ranAgainAfterLoss || begun;
                 connection.reconnect();
             }
         }

@@ -39,7 +39,8 @@ private:
 // commit), it is undone and run again from its first statement after a short
 // random pause, a bounded number of times; so it is, once, on a new
 // connection, when the connection was lost before the commit was sent (the
-// server undid the unit with the session).
+// server undid the unit with the session). A connection found gone as the
+// unit begins is opened again without using up that once.
 //
 // A commit whose answer never came (the connection, or the cluster node behind
 // the proxy, went down with it) may have taken effect: it is never sent again.

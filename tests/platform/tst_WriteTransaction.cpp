@@ -182,6 +182,23 @@ private Q_SLOTS:
         }));
         QCOMPARE(attempts, 2);
         QCOMPARE(db->scalar(QStringLiteral("select count(*) from nota where texto='nunca'")).toInt(), 0);
+
+        // A session ended while idle (as a proxy cuts them when a cluster's
+        // writer is back) is found gone by the unit's BEGIN, which takes
+        // nothing of the unit with it: a loss half-way still runs it again.
+        db->exec(QStringLiteral("kill connection ") + sessionId());
+        attempts = 0;
+        runTransaction(*connection, notAsked, [&] {
+            ++attempts;
+            const QString current = sessionId();
+            run(QStringLiteral("insert into nota (texto) values ('duas')"));
+            if (attempts == 1)
+                db->exec(QStringLiteral("kill connection ") + current);
+            run(QStringLiteral("update conta set n=n+1 where id=2"));
+        });
+        QCOMPARE(attempts, 2);
+        QCOMPARE(db->scalar(QStringLiteral("select count(*) from nota where texto='duas'")).toInt(), 1);
+        QCOMPARE(counts().last(), (QStringList { "2", "1" }));
     }
 
     // The link is cut at the unit's commit, as a proxy cuts its sessions when
