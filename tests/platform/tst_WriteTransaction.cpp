@@ -48,6 +48,22 @@ class WriteTransactionTest : public QObject
         return query->fieldByName(QStringLiteral("id"));
     }
 
+    // A unit that writes a note and adds 1 to the count of `row`, its session
+    // killed between the two on its first run, or on every run; `attempts`
+    // counts the runs.
+    void runKilledHalfWay(const QString &note, int row, bool everyRun, int &attempts)
+    {
+        attempts = 0;
+        runTransaction(*connection, notAsked, [&] {
+            ++attempts;
+            const QString current = sessionId();
+            run(QStringLiteral("insert into nota (texto) values ('%1')").arg(note));
+            if (everyRun || attempts == 1)
+                db->exec(QStringLiteral("kill connection ") + current);
+            run(QStringLiteral("update conta set n=n+1 where id=%1").arg(row));
+        });
+    }
+
     QList<QStringList> counts()
     {
         return db->rows(QStringLiteral("select id, n from conta where id <= 2 order by id"));
@@ -158,28 +174,14 @@ private Q_SLOTS:
     // again once on a fresh connection.
     void lostConnectionBeforeTheCommitRunsTheUnitAgainOnce()
     {
-        const QString session = sessionId();
         int attempts = 0;
-        runTransaction(*connection, notAsked, [&] {
-            ++attempts;
-            run(QStringLiteral("insert into nota (texto) values ('uma')"));
-            if (attempts == 1)
-                db->exec(QStringLiteral("kill connection ") + session);
-            run(QStringLiteral("update conta set n=n+1 where id=1"));
-        });
+        runKilledHalfWay(QStringLiteral("uma"), 1, false, attempts);
         QCOMPARE(attempts, 2);
         QCOMPARE(db->scalar(QStringLiteral("select count(*) from nota")).toInt(), 1);
         QCOMPARE(counts().first(), (QStringList { "1", "1" }));
 
         // Lost on every attempt: reported after the second, nothing written.
-        attempts = 0;
-        QVERIFY_THROWS_EXCEPTION(DatabaseError, runTransaction(*connection, notAsked, [&] {
-            ++attempts;
-            const QString current = sessionId();
-            run(QStringLiteral("insert into nota (texto) values ('nunca')"));
-            db->exec(QStringLiteral("kill connection ") + current);
-            run(QStringLiteral("update conta set n=n+1 where id=1"));
-        }));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, runKilledHalfWay(QStringLiteral("nunca"), 1, true, attempts));
         QCOMPARE(attempts, 2);
         QCOMPARE(db->scalar(QStringLiteral("select count(*) from nota where texto='nunca'")).toInt(), 0);
 
@@ -187,15 +189,7 @@ private Q_SLOTS:
         // writer is back) is found gone by the unit's BEGIN, which takes
         // nothing of the unit with it: a loss half-way still runs it again.
         db->exec(QStringLiteral("kill connection ") + sessionId());
-        attempts = 0;
-        runTransaction(*connection, notAsked, [&] {
-            ++attempts;
-            const QString current = sessionId();
-            run(QStringLiteral("insert into nota (texto) values ('duas')"));
-            if (attempts == 1)
-                db->exec(QStringLiteral("kill connection ") + current);
-            run(QStringLiteral("update conta set n=n+1 where id=2"));
-        });
+        runKilledHalfWay(QStringLiteral("duas"), 2, false, attempts);
         QCOMPARE(attempts, 2);
         QCOMPARE(db->scalar(QStringLiteral("select count(*) from nota where texto='duas'")).toInt(), 1);
         QCOMPARE(counts().last(), (QStringList { "2", "1" }));
