@@ -11,6 +11,24 @@ void MailSettings::clearMessage()
     body.clear();
 }
 
+MailSettings workshopMailSettings(const QString &login)
+{
+    MailSettings mail;
+    mail.From = MailAccount::senderMailbox();
+    mail.FromName = login + QStringLiteral(" - ");
+    mail.Host = MailAccount::submissionServer();
+    mail.Username = mail.From;
+    mail.Password = MailAccount::passwordSetting();
+    mail.Port = QStringLiteral("587");
+    mail.SetTLS = true;
+    mail.SetSSL = false;
+    mail.Priority = MailPriority::High;
+    mail.ReadingConfirmation = true;
+    mail.IsHTML = false;
+    mail.replyTo.append({ MailAccount::supportMailbox(), QString() });
+    return mail;
+}
+
 namespace MailAccount
 {
 

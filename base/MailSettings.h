@@ -45,6 +45,13 @@ struct MailSettings {
     void clearMessage();
 };
 
+// The settings every secondary window prepares for the logged-in user: the
+// workshop's account over submission with TLS, high priority, a reading
+// confirmation, plain text, replies to the support mailbox. The sender's name
+// is the user's login and the company's name, which the terminal never reads
+// (so it stays empty).
+MailSettings workshopMailSettings(const QString &login);
+
 // Deployment values of the system's maker.
 namespace MailAccount
 {

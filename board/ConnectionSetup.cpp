@@ -2,13 +2,14 @@
 
 #include "data/Connection.h"
 #include "data/DatabaseError.h"
-#include "data/Query.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
+#include <QSqlError>
+#include <QSqlQuery>
 
 QString fallbackSysTxtPath()
 {
@@ -67,31 +68,30 @@ bool readServerFromSysTxt(Connection &connection, const QString &programFolder, 
 namespace
 {
 
-void executeDroppingErrors(Query &query, const QString &statement)
+void executeDroppingErrors(Connection &connection, const QString &statement)
 {
-    query.close();
-    query.clear();
-    query.add(statement);
-    try {
-        query.execute();
-    } catch (const DatabaseError &error) {
-        // A column that exists already, or a user without the right to alter
-        // tables: nothing to do, and nothing to tell the user. A session lost
-        // on the way is the connect's own failure: the connection is closed
-        // again, and whoever connects hears of it and connects anew.
-        if (Connection::isConnectionLost(error.nativeCode()))
-            throw;
-    }
+    QSqlQuery query(connection.database());
+    if (connection.executeText(query, statement))
+        return;
+    // A column that exists already, or a user without the right to alter
+    // tables: nothing to do, and nothing to tell the user. A session lost on
+    // the way is the connect's own failure: the connection is closed again,
+    // and whoever connects hears of it and connects anew.
+    const QSqlError error = query.lastError();
+    if (!Connection::isConnectionLost(error.nativeErrorCode()))
+        return;
+    connection.statementFailed(error);
+    throw DatabaseError(Connection::errorText(error), error.nativeErrorCode());
 }
 
 } // namespace
 
-void upkeepSchema(Query &qryEu)
+void upkeepSchema(Connection &connection)
 {
-    executeDroppingErrors(qryEu, QStringLiteral("alter table cadfunc add CodBox int default 0;"));
-    executeDroppingErrors(qryEu, QStringLiteral("alter table problemaitens add CodBox int default 0;"));
-    executeDroppingErrors(qryEu, QStringLiteral("alter table pedido add Sequencia int default 0;"));
-    executeDroppingErrors(qryEu,
+    executeDroppingErrors(connection, QStringLiteral("alter table cadfunc add CodBox int default 0;"));
+    executeDroppingErrors(connection, QStringLiteral("alter table problemaitens add CodBox int default 0;"));
+    executeDroppingErrors(connection, QStringLiteral("alter table pedido add Sequencia int default 0;"));
+    executeDroppingErrors(connection,
         QStringLiteral("set session sql_mode = replace(replace(replace(@@session.sql_mode,"
                        " 'ONLY_FULL_GROUP_BY,', ''), ',ONLY_FULL_GROUP_BY', ''),"
                        " 'ONLY_FULL_GROUP_BY', '')"));

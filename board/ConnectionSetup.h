@@ -5,7 +5,6 @@
 #include <QString>
 
 class Connection;
-class Query;
 class QProcessEnvironment;
 
 // Where sys.txt is looked for when there is none beside the executable.
@@ -29,8 +28,9 @@ ProgramSettings readProgramSettings();
 // that aborts the attempt.
 bool readServerFromSysTxt(Connection &connection, const QString &programFolder, const QString &fallbackPath);
 
-// The after-connect step, run in the given scratch query: adds the columns the
-// terminal relies on where the database lacks them, every failure dropped, and
+// The after-connect step, run on the connection just opened: adds the columns
+// the terminal relies on where the database lacks them, every failure but a
+// lost session dropped, and
 // takes ONLY_FULL_GROUP_BY out of the session's SQL mode (the board's grouped
 // order list selects columns that are not grouped).
-void upkeepSchema(Query &qryEu);
+void upkeepSchema(Connection &connection);

@@ -1,16 +1,14 @@
 #include "shell/Startup.h"
 
+#include "base/HintSettings.h"
 #include "base/MailSettings.h"
 #include "board/ConnectionSetup.h"
-#include "board/UPrincipal.h"
+#include "board/ServiceBoard.h"
 #include "data/SettingsError.h"
 #include "data/SupportLog.h"
-#include "login/frmLogin.h"
-#include "requests/UProcProd.h"
+#include "login/LoginDialog.h"
 #include "ui/Application.h"
 #include "ui/ModalOpener.h"
-
-#include <memory>
 
 int runMecavant(Application &app)
 {
@@ -26,21 +24,16 @@ int runMecavant(Application &app)
     }
     SupportLog::addSecret(MailAccount::passwordSetting());
 
-    // The board first: it owns the connection every later window's queries
-    // use. Its creation step refreshes with nobody logged in, which sends
-    // nothing to the database.
-    const auto board = std::make_unique<TfrmPincipal>(settings.connection);
-    Login = board->newLoginDialog();
-    // Created once and never shown (the request window uses its own).
-    frmProcProd = new TfrmProcProd(board->windowContext(), board.get());
+    // The board first: it owns the connection every later window uses.
+    // Nothing reaches the database before the first login attempt.
+    ServiceBoard board(settings.connection);
+    // The hints of every window: yellow, shown after a tenth of a second,
+    // gone after seven.
+    setApplicationHints(QColor(255, 255, 0), 100, 7000);
 
-    openModal(Login, Login);
+    openModal(board.newLoginDialog());
 
     if (!Application::terminated())
-        board->showMaximized();
-    const int exitCode = app.run();
-
-    delete frmProcProd;
-    frmProcProd = nullptr;
-    return exitCode;
+        board.showMaximized();
+    return app.run();
 }

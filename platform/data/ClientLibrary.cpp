@@ -11,7 +11,6 @@ const ClientLibrary &clientLibrary()
         const auto take = [&client](auto &routine, const char *name) {
             routine = reinterpret_cast<std::remove_reference_t<decltype(routine)>>(client.resolve(name));
         };
-        take(found.realEscapeString, "mysql_real_escape_string");
         take(found.setServerOption, "mysql_set_server_option");
         take(found.setOption, "mysql_options");
         take(found.getOption, "mysql_get_option");

@@ -9,7 +9,6 @@ struct ClientLibrary {
     // Called for every packet the client reads (mode 0) or writes (mode 1).
     using IoCallback = void (*)(int mode, MYSQL *session, const unsigned char *buffer, size_t length);
 
-    unsigned long (*realEscapeString)(MYSQL *, char *, const char *, unsigned long) = nullptr;
     int (*setServerOption)(MYSQL *, enum enum_mysql_set_option) = nullptr;
     decltype(&mysql_options) setOption = nullptr;
     decltype(&mysql_get_option) getOption = nullptr;

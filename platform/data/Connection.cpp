@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <QVariant>
+#include <algorithm>
 
 namespace
 {
@@ -20,6 +21,24 @@ QString nextConnectionName()
 {
     static QAtomicInt counter;
     return QStringLiteral("mecavant-%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+// The error with every text bound to the statement masked: the server quotes
+// a value that it refuses ("Incorrect integer value: '…'"), and a bound text
+// may be a password.
+QString withoutBoundTexts(const QString &error, const QVariantList &values)
+{
+    QStringList texts;
+    for (const QVariant &value : values) {
+        if (value.metaType().id() == QMetaType::QString && !value.toString().isEmpty())
+            texts << value.toString();
+    }
+    // The longest first: a text that holds another is masked whole.
+    std::sort(texts.begin(), texts.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    QString masked = error;
+    for (const QString &text : std::as_const(texts))
+        masked.replace(text, QStringLiteral("*****"));
+    return masked;
 }
 
 } // namespace
@@ -155,14 +174,14 @@ QString Connection::openSession(QSqlDatabase &db)
     }
     connected_ = true;
     inTransaction_ = false;
+    ++session_;
     try {
         const QString cipher
             = settings_.tls.enabled() ? requireVerifiedServer(clientSession(), settings_.host) : QString();
         refuseMultipleStatements();
         return cipher;
     } catch (const DatabaseError &) {
-        connected_ = false;
-        db.close();
+        closeSession();
         throw;
     }
 }
@@ -194,23 +213,56 @@ void Connection::statementFailed(const QSqlError &error)
     if (!isConnectionLost(error.nativeErrorCode()))
         return;
     SupportLog::event(QStringLiteral("connection lost: %1 (%2)").arg(errorText(error), error.nativeErrorCode()));
+    closeSession();
+}
+
+void Connection::closeSession()
+{
+    Q_EMIT sessionEnding();
     connected_ = false;
     QSqlDatabase db = database();
     db.close();
 }
 
-bool Connection::execute(QSqlQuery &query, const QString &statement, const QStringList &secrets)
+bool Connection::prepare(QSqlQuery &query, const QString &text)
 {
     QElapsedTimer clock;
     clock.start();
-    const bool done = query.exec(statement);
+    if (query.prepare(text))
+        return true;
+    const QSqlError error = query.lastError();
+    SupportLog::failure(
+        QStringLiteral("prepare ") + text, clock.nsecsElapsed(), errorText(error), error.nativeErrorCode());
+    return false;
+}
+
+bool Connection::execute(QSqlQuery &query, const QString &text)
+{
+    if (statementTrace_)
+        statementTrace_(text, query.boundValues());
+    return logged(query, text, [&query] { return query.exec(); });
+}
+
+bool Connection::executeText(QSqlQuery &query, const QString &text)
+{
+    if (statementTrace_)
+        statementTrace_(text, {});
+    return logged(query, text, [&query, &text] { return query.exec(text); });
+}
+
+bool Connection::logged(QSqlQuery &query, const QString &text, const std::function<bool()> &send)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const bool done = send();
     const qint64 elapsed = clock.nsecsElapsed();
     if (done) {
         const bool result = query.isSelect();
-        SupportLog::statement(statement, elapsed, result ? query.size() : query.numRowsAffected(), result, secrets);
+        SupportLog::statement(text, elapsed, result ? query.size() : query.numRowsAffected(), result);
     } else {
         const QSqlError error = query.lastError();
-        SupportLog::failure(statement, elapsed, errorText(error), error.nativeErrorCode(), secrets);
+        SupportLog::failure(
+            text, elapsed, withoutBoundTexts(errorText(error), query.boundValues()), error.nativeErrorCode());
     }
     return done;
 }
@@ -237,10 +289,10 @@ bool Connection::sendUnitStatement(const QString &statement, bool (QSqlDatabase:
     clock.start();
     const bool done = (db.*send)();
     if (done) {
-        SupportLog::statement(statement, clock.nsecsElapsed(), 0, false, {});
+        SupportLog::statement(statement, clock.nsecsElapsed(), 0, false);
     } else {
         const QSqlError error = db.lastError();
-        SupportLog::failure(statement, clock.nsecsElapsed(), errorText(error), error.nativeErrorCode(), {});
+        SupportLog::failure(statement, clock.nsecsElapsed(), errorText(error), error.nativeErrorCode());
     }
     return done;
 }
@@ -254,18 +306,4 @@ st_mysql *Connection::clientSession()
     if (handle.isValid() && (qstrcmp(handle.typeName(), "MYSQL*") == 0 || qstrcmp(handle.typeName(), "st_mysql*") == 0))
         return *static_cast<MYSQL *const *>(handle.constData());
     return nullptr;
-}
-
-QString Connection::quoted(const QString &text)
-{
-    MYSQL *mysql = clientSession();
-    const auto escape = mysql ? clientLibrary().realEscapeString : nullptr;
-    if (!escape)
-        throw DatabaseError(QStringLiteral("The database client is not available for quoting"));
-
-    const QByteArray raw = text.toUtf8();
-    QByteArray escaped(raw.size() * 2 + 1, Qt::Uninitialized);
-    const auto length = escape(mysql, escaped.data(), raw.constData(), static_cast<unsigned long>(raw.size()));
-    escaped.truncate(static_cast<int>(length));
-    return QLatin1Char('\'') + QString::fromUtf8(escaped) + QLatin1Char('\'');
 }

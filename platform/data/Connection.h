@@ -9,6 +9,7 @@
 
 class QSqlError;
 class QSqlQuery;
+class QVariant;
 struct st_mysql;
 
 // The program's one database connection. It opens implicitly when a query is
@@ -35,18 +36,27 @@ public:
     void setBeforeConnect(std::function<void()> step) { beforeConnect_ = std::move(step); }
     void setAfterConnect(std::function<void()> step) { afterConnect_ = std::move(step); }
 
-    // Sees the text of every statement just before it is sent (the benchmark
-    // replays them through the bare client). Off unless set.
-    void setStatementTrace(std::function<void(const QString &)> trace) { statementTrace_ = std::move(trace); }
-    void traceStatement(const QString &statement) const
-    {
-        if (statementTrace_)
-            statementTrace_(statement);
-    }
+    // Sees every statement just before it is sent, with its bound values (the
+    // benchmark replays them through the bare client). Off unless set.
+    using StatementTrace = std::function<void(const QString &text, const QList<QVariant> &values)>;
+    void setStatementTrace(StatementTrace trace) { statementTrace_ = std::move(trace); }
 
-    // Sends a statement on a query of this connection, recorded in the support
-    // log with `secrets` masked.
-    bool execute(QSqlQuery &query, const QString &statement, const QStringList &secrets = {});
+    // The session the connection holds now: a number that changes with every
+    // connect, so that a statement prepared on an earlier session is prepared
+    // again.
+    int session() const { return session_; }
+    // Prepares a statement on a query of this connection; a failure is
+    // recorded in the support log.
+    bool prepare(QSqlQuery &query, const QString &text);
+    // Runs a prepared query with the values bound to it; `text` is its
+    // statement, for the support log, which records each one with its time
+    // and rows (or its error). Values never reach the log: a server error
+    // that quotes a bound text (an incorrect number, a duplicate entry) is
+    // recorded with the text masked.
+    bool execute(QSqlQuery &query, const QString &text);
+    // Sends a statement that carries no value as it is written (the session's
+    // settings, the schema upkeep), recorded the same way.
+    bool executeText(QSqlQuery &query, const QString &text);
     // A unit of work's statements, which the driver sends itself (BEGIN WORK,
     // COMMIT, ROLLBACK), recorded the same way. False when the statement failed.
     bool beginUnit();
@@ -60,11 +70,6 @@ public:
     // server restarting) is tried again with growing pauses, for some seconds,
     // before the last attempt's error is raised.
     void reconnect();
-
-    // The text as a single-quoted SQL string literal, escaped by the client
-    // library for the session's current SQL mode and character set (right with
-    // and without NO_BACKSLASH_ESCAPES). Opens the connection when needed.
-    QString quoted(const QString &text);
 
     QSqlDatabase database() const;
     // The client library's session under the connection, connecting first;
@@ -88,6 +93,12 @@ public:
     // The text a person sees for an error of the client or the server.
     static QString errorText(const QSqlError &error);
 
+Q_SIGNALS:
+    // The session is about to be let go (found lost, or refused as it was
+    // being set up). The client library frees the results of the statements
+    // prepared on it with it: whoever still reads one keeps it now.
+    void sessionEnding();
+
 private:
     void open();
     // Connects and makes the session fit for the program; the session's TLS
@@ -95,13 +106,16 @@ private:
     QString openSession(QSqlDatabase &db);
     QString connectErrorText(const QSqlError &error) const;
     void refuseMultipleStatements();
+    void closeSession();
     bool sendUnitStatement(const QString &statement, bool (QSqlDatabase::*send)());
+    bool logged(QSqlQuery &query, const QString &text, const std::function<bool()> &send);
 
     QString connectionName_;
     ConnectionSettings settings_;
     std::function<void()> beforeConnect_;
     std::function<void()> afterConnect_;
-    std::function<void(const QString &)> statementTrace_;
+    StatementTrace statementTrace_;
+    int session_ = 0;
     bool registered_ = false;
     bool connected_ = false;
     bool everConnected_ = false;

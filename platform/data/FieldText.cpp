@@ -71,6 +71,10 @@ QString fieldText(const QVariant &value)
         return longTimeText(value.toTime());
     case QMetaType::QDateTime: {
         const QDateTime stamp = value.toDateTime();
+        // A zero date ("0000-00-00 00:00:00") is no date: empty, whichever
+        // protocol brought it (a prepared statement's keeps its time of day).
+        if (!stamp.date().isValid())
+            return {};
         return shortDateText(stamp.date()) + QLatin1Char(' ') + longTimeText(stamp.time());
     }
     case QMetaType::Double:

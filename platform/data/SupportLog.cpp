@@ -86,9 +86,9 @@ bool enabled()
     return supportLog().isDebugEnabled();
 }
 
-QString masked(const QString &text, const QStringList &secrets)
+QString masked(const QString &text)
 {
-    QStringList all = registeredSecrets() + secrets;
+    QStringList all = registeredSecrets();
     // The longest first: a secret that holds another is masked whole.
     std::sort(all.begin(), all.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
     QString result = text;
@@ -104,29 +104,27 @@ QString duration(qint64 nanoseconds)
     return QStringLiteral("%1 ms").arg(double(nanoseconds) / 1e6, 0, 'f', 2);
 }
 
-void event(const QString &text, const QStringList &secrets)
+void event(const QString &text)
 {
     if (enabled())
-        qCDebug(supportLog).noquote() << masked(text, secrets);
+        qCDebug(supportLog).noquote() << masked(text);
 }
 
-void statement(const QString &text, qint64 nanoseconds, qint64 rows, bool result, const QStringList &secrets)
+void statement(const QString &text, qint64 nanoseconds, qint64 rows, bool result)
 {
     if (!enabled())
         return;
     const QString count = result ? QStringLiteral("%1 rows").arg(rows) : QStringLiteral("%1 rows affected").arg(rows);
     qCDebug(supportLog).noquote() << duration(nanoseconds) + QLatin1String(", ") + count + QLatin1String(": ")
-            + masked(oneLine(text), secrets);
+            + oneLine(text);
 }
 
-void failure(
-    const QString &text, qint64 nanoseconds, const QString &error, const QString &code, const QStringList &secrets)
+void failure(const QString &text, qint64 nanoseconds, const QString &error, const QString &code)
 {
     if (!enabled())
         return;
-    qCDebug(supportLog).noquote() << duration(nanoseconds) + QLatin1String(", failed: ")
-            + masked(oneLine(error), secrets) + QLatin1String(" (") + code + QLatin1String("): ")
-            + masked(oneLine(text), secrets);
+    qCDebug(supportLog).noquote() << duration(nanoseconds) + QLatin1String(", failed: ") + masked(oneLine(error))
+            + QLatin1String(" (") + code + QLatin1String("): ") + oneLine(text);
 }
 
 } // namespace SupportLog

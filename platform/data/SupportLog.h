@@ -9,9 +9,10 @@
 // statement the program sends, with its time and its rows or its error, and
 // every connect, reconnect and lost connection.
 //
-// Secrets never reach it: the passwords registered here are masked wherever
-// they appear, and a statement's own secrets (the password a login compares
-// with) in the statement and in its error.
+// Secrets never reach it: statements carry their values bound, never in their
+// text, and the log records the text alone (Connection masks the bound texts
+// in a server error that quotes one); the passwords registered here are
+// masked wherever else they might appear (a connect's error).
 Q_DECLARE_LOGGING_CATEGORY(supportLog)
 
 struct LogSettings {
@@ -33,15 +34,14 @@ void addSecret(const QString &secret);
 
 bool enabled();
 
-// The text with every registered secret and every one of `secrets` masked.
-QString masked(const QString &text, const QStringList &secrets = {});
+// The text with every registered secret masked.
+QString masked(const QString &text);
 
 // A connect, reconnect or lost connection.
-void event(const QString &text, const QStringList &secrets = {});
+void event(const QString &text);
 // A statement that went through: the rows it returned (a result) or changed.
-void statement(const QString &text, qint64 nanoseconds, qint64 rows, bool result, const QStringList &secrets);
-void failure(
-    const QString &text, qint64 nanoseconds, const QString &error, const QString &code, const QStringList &secrets);
+void statement(const QString &text, qint64 nanoseconds, qint64 rows, bool result);
+void failure(const QString &text, qint64 nanoseconds, const QString &error, const QString &code);
 
 // A duration as the log writes it.
 QString duration(qint64 nanoseconds);

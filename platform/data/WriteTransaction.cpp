@@ -37,7 +37,7 @@ void pauseBeforeAttempt(int attempt)
 void setCausalReads(Connection &connection, bool on)
 {
     QSqlQuery setting(connection.database());
-    if (connection.execute(setting,
+    if (connection.executeText(setting,
             on ? QStringLiteral("SET SESSION wsrep_sync_wait=1")
                : QStringLiteral("SET SESSION wsrep_sync_wait=DEFAULT"))
         || setting.lastError().nativeErrorCode() == QLatin1String("1193"))
@@ -82,7 +82,7 @@ WriteTransaction::WriteTransaction(Connection &connection, Isolation isolation)
     if (isolation == Isolation::Serializable) {
         // Applies to the next transaction of the session only.
         QSqlQuery level(db);
-        if (!connection_.execute(level, QStringLiteral("SET TRANSACTION ISOLATION LEVEL SERIALIZABLE"))) {
+        if (!connection_.executeText(level, QStringLiteral("SET TRANSACTION ISOLATION LEVEL SERIALIZABLE"))) {
             connection_.statementFailed(level.lastError());
             throw DatabaseError(Connection::errorText(level.lastError()), level.lastError().nativeErrorCode());
         }

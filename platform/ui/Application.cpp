@@ -61,18 +61,6 @@ void Application::runHandled(const std::function<void()> &step)
     }
 }
 
-bool Application::refreshList(const std::function<void()> &step)
-{
-    try {
-        step();
-        return true;
-    } catch (const std::exception &) {
-        Messages::warning(QStringLiteral(
-            "Não foi possível atualizar a lista agora; ela será atualizada assim que a conexão voltar."));
-        return false;
-    }
-}
-
 bool Application::runHandledAnswer(const std::function<bool()> &step)
 {
     bool answer = false;

@@ -36,11 +36,4 @@ public:
     // a step that raised an error answers false.
     static bool runHandledAnswer(const std::function<bool()> &step);
     static void showError(const QString &message);
-
-    // Runs a step that only reads again what a window shows (a list's reload,
-    // the buttons' rule), after an action has committed or as a window is
-    // left. Its failure must neither present written work as undone nor keep
-    // the person from going on: he is told only that the list could not be
-    // refreshed now. False when the step failed.
-    static bool refreshList(const std::function<void()> &step);
 };

@@ -1,6 +1,6 @@
 #include "ui/CellDelegate.h"
 
-#include "ui/DBGrid.h"
+#include "ui/DataGrid.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -29,7 +29,7 @@ protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        const auto *grid = qobject_cast<const DBGrid *>(option->widget);
+        const auto *grid = qobject_cast<const DataGrid *>(option->widget);
         if (!grid)
             return;
         const CellStyle style = grid->cellStyle(index.row(), index.column());

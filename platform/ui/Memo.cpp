@@ -1,8 +1,5 @@
 #include "ui/Memo.h"
 
-#include "data/DataSource.h"
-#include "data/Query.h"
-
 Memo::Memo(const QString &name, QWidget *parent)
     : QPlainTextEdit(parent)
 {
@@ -58,23 +55,4 @@ void Memo::mouseDoubleClickEvent(QMouseEvent *event)
 {
     QPlainTextEdit::mouseDoubleClickEvent(event);
     Q_EMIT dblClick();
-}
-
-DBMemo::DBMemo(DataSource &source, const QString &field, const QString &name, QWidget *parent)
-    : Memo(name, parent)
-    , source_(source)
-    , field_(field)
-{
-    connect(&source, &DataSource::dataChange, this, &DBMemo::reload);
-    reload();
-}
-
-void DBMemo::reload()
-{
-    const Query &query = source_.dataSet();
-    const QString text = query.active() && query.hasField(field_) ? query.fieldByName(field_) : QString();
-    if (text == shown_)
-        return;
-    shown_ = text;
-    setPlainText(text);
 }

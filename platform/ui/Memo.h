@@ -3,8 +3,6 @@
 #include <QColor>
 #include <QPlainTextEdit>
 
-class DataSource;
-
 // A read-only memo: word-wrapped text on a background colour, with an
 // optional colour for while it has the focus. Its text is selected with the
 // mouse or the keyboard (Shift with the arrows, Ctrl+A) and copied with Ctrl+C
@@ -38,22 +36,4 @@ private:
 
     QColor color_;
     QColor focusColor_;
-};
-
-// A memo that shows one field of its data source's current record.
-class DBMemo : public Memo
-{
-    Q_OBJECT
-
-public:
-    DBMemo(DataSource &source, const QString &field, const QString &name, QWidget *parent = nullptr);
-
-private:
-    void reload();
-
-    DataSource &source_;
-    QString field_;
-    // The text last shown: a record that shows the same text again is not
-    // laid out again.
-    QString shown_;
 };

@@ -1,10 +1,8 @@
 #include "ui/PanelGrid.h"
 
-#include "data/DataSource.h"
-#include "data/FieldText.h"
-#include "data/Query.h"
 #include "ui/Memo.h"
 
+#include <QAbstractItemModel>
 #include <QEvent>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -22,10 +20,10 @@ int rowOf(const QObject *object)
 } // namespace
 
 PanelGrid::PanelGrid(
-    DataSource &source, const QString &field, const QString &name, const QString &memoName, QWidget *parent)
+    QAbstractItemModel &model, int column, const QString &name, const QString &memoName, QWidget *parent)
     : QScrollArea(parent)
-    , source_(source)
-    , field_(field)
+    , model_(model)
+    , modelColumn_(column)
     , memoName_(memoName)
 {
     setObjectName(name);
@@ -43,13 +41,16 @@ PanelGrid::PanelGrid(
     column_->addStretch(1);
     setWidget(content);
 
-    connect(&source, &DataSource::dataChange, this, [this](DataSource::Change change) {
-        if (change == DataSource::Change::Moved)
-            showCurrent();
-        else
-            rebuild();
-    });
-    rebuild();
+    connect(&model, &QAbstractItemModel::modelReset, this, &PanelGrid::restart);
+    connect(&model, &QAbstractItemModel::dataChanged, this, &PanelGrid::showRows);
+    // Rows come and go: the current row stays with its row of the model, or
+    // where it was when that row went.
+    const auto rowsMoved = [this] { follow(currentIndex_.isValid() ? currentIndex_.row() : current_); };
+    connect(&model, &QAbstractItemModel::rowsInserted, this, rowsMoved);
+    connect(&model, &QAbstractItemModel::rowsRemoved, this, rowsMoved);
+    connect(&model, &QAbstractItemModel::rowsMoved, this, rowsMoved);
+    connect(&model, &QAbstractItemModel::layoutChanged, this, rowsMoved);
+    restart();
 }
 
 void PanelGrid::setRowCount(int rows)
@@ -80,21 +81,38 @@ Memo *PanelGrid::memo(int row) const
     return row >= 0 && row < shown_ ? memos_.at(row) : nullptr;
 }
 
+void PanelGrid::restart()
+{
+    current_ = -1;
+    follow(0);
+}
+
+// While the grid holds the focus, the focus stays on the current row's memo:
+// the panel a person sees marked is the one a double-click opens, and a panel
+// hidden with its row does not send the focus on to the window's next control.
+void PanelGrid::follow(int row)
+{
+    const QWidget *focused = window()->focusWidget();
+    const bool holdsFocus = focused && isAncestorOf(focused);
+    showRows();
+    setCurrentRow(qBound(shown_ > 0 ? 0 : -1, row, shown_ - 1));
+    if (holdsFocus && current_ >= 0)
+        memos_.at(current_)->setFocus(Qt::OtherFocusReason);
+}
+
 // Panels are kept, hidden when the result is shorter, and only texts that
 // differ are rewritten: the board closes and reopens the problem list at every
 // refresh, mostly with the same problems, and laying a memo's text out again
-// is dear. A data change raised from inside a panel's own event (its focus
-// moving the cursor) must never delete the widget that is handling it.
-void PanelGrid::rebuild()
+// is dear. A reset raised from inside a panel's own event must never delete
+// the widget that is handling it.
+void PanelGrid::showRows()
 {
-    const Query &query = source_.dataSet();
-    const int count = query.recordCount();
+    const int count = model_.rowCount();
     while (panels_.size() < count)
         addPanel();
 
-    const int column = query.fieldIndex(field_);
     for (int row = 0; row < count; ++row) {
-        const QString text = column >= 0 ? fieldText(query.value(row, column)) : QString();
+        const QString text = model_.index(row, modelColumn_).data().toString();
         if (text != texts_.at(row)) {
             memos_.at(row)->setPlainText(text);
             texts_[row] = text;
@@ -105,7 +123,6 @@ void PanelGrid::rebuild()
     for (int row = shown_; row < count; ++row)
         panels_.at(row)->show();
     shown_ = count;
-    showCurrent();
 }
 
 void PanelGrid::addPanel()
@@ -126,7 +143,12 @@ void PanelGrid::addPanel()
     memo->setAccessibleName(
         QStringLiteral("%1 %2").arg(accessibleName().isEmpty() ? objectName() : accessibleName()).arg(row + 1));
     layout->addWidget(memo);
-    connect(memo, &Memo::enter, this, [this, row] { source_.dataSet().moveTo(row); });
+    // A memo that takes the focus as its panel is hidden (the rows shrank)
+    // shows no row.
+    connect(memo, &Memo::enter, this, [this, row] {
+        if (row < model_.rowCount())
+            setCurrentRow(row);
+    });
     connect(memo, &Memo::dblClick, this, &PanelGrid::dblClick);
 
     panel->hide();
@@ -145,11 +167,15 @@ void PanelGrid::applyPanelHeight()
     verticalScrollBar()->setSingleStep(height);
 }
 
-void PanelGrid::showCurrent()
+void PanelGrid::setCurrentRow(int row)
 {
-    const int row = source_.dataSet().currentRow();
     if (row >= 0 && row < shown_)
         ensureWidgetVisible(panels_.at(row), 0, 0);
+    currentIndex_ = model_.index(row, modelColumn_);
+    if (row == current_)
+        return;
+    current_ = row;
+    Q_EMIT currentRowChanged(row);
 }
 
 void PanelGrid::resizeEvent(QResizeEvent *event)

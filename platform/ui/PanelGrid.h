@@ -3,27 +3,28 @@
 #include <QColor>
 #include <QFont>
 #include <QList>
+#include <QPersistentModelIndex>
 #include <QScrollArea>
 
-class DataSource;
+class QAbstractItemModel;
 class Memo;
 class QVBoxLayout;
 
-// A data-aware panel grid: one panel per record of its data source's query,
-// a fixed number of panels in view at once and a vertical scroll bar for the
-// rest. Each panel is a read-only memo showing one field of its record.
-// Focusing or clicking a panel makes its record the query's current one; a
-// double-click on a panel or on its memo emits dblClick(). The panels follow
-// every data change. Assistive technology reaches the records through the
-// memos (their text is the record's field).
+// A panel grid: one panel per row of an item model, a fixed number of panels
+// in view at once and a vertical scroll bar for the rest. Each panel is a
+// read-only memo showing one column of its row. Focusing or clicking a panel
+// makes its row the current one (currentRowChanged); a double-click on a panel
+// or on its memo emits dblClick(). The panels follow every change of the
+// model; a reset puts the current row on the first. Assistive technology
+// reaches the rows through the memos (their text is the row's column).
 class PanelGrid : public QScrollArea
 {
     Q_OBJECT
 
 public:
     // `memoName` is the object name every panel's memo carries.
-    PanelGrid(DataSource &source, const QString &field, const QString &name, const QString &memoName,
-        QWidget *parent = nullptr);
+    PanelGrid(
+        QAbstractItemModel &model, int column, const QString &name, const QString &memoName, QWidget *parent = nullptr);
 
     // Panels visible at once; each panel takes that share of the height.
     void setRowCount(int rows);
@@ -33,8 +34,12 @@ public:
 
     int panelCount() const { return shown_; }
     Memo *memo(int row) const;
+    // The row whose memo last had the focus; the first after a reset, -1 when
+    // there is none.
+    int currentRow() const { return current_; }
 
 Q_SIGNALS:
+    void currentRowChanged(int row);
     void dblClick();
 
 protected:
@@ -42,13 +47,16 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void rebuild();
+    void restart();
+    // Shows the model's rows and makes `row` current, inside them.
+    void follow(int row);
+    void showRows();
     void addPanel();
     void applyPanelHeight();
-    void showCurrent();
+    void setCurrentRow(int row);
 
-    DataSource &source_;
-    QString field_;
+    QAbstractItemModel &model_;
+    int modelColumn_;
     QString memoName_;
     int rows_ = 5;
     QColor color_;
@@ -61,4 +69,6 @@ private:
     QList<Memo *> memos_;
     QList<QString> texts_;
     int shown_ = 0;
+    int current_ = -1;
+    QPersistentModelIndex currentIndex_;
 };

@@ -1,13 +1,13 @@
-#include "JobFixture.h"
 #include "ScriptedMessages.h"
+#include "TestDatabase.h"
 #include "TestMain.h"
-#include "requests/UProcProd.h"
-#include "requests/USolicitacao.h"
+#include "board/ServiceBoard.h"
+#include "job/JobWindow.h"
+#include "requests/ProductSearchWindow.h"
+#include "requests/RequestWindow.h"
 
 #include <QAccessible>
 #include <memory>
-
-using namespace JobFixture;
 
 namespace
 {
@@ -63,40 +63,72 @@ QString cellText(QAccessibleTableInterface *table, int row, int column)
 
 // The windows as a screen reader or a UI-automation tool reads them: the
 // board is the program's frame, every grid a table of rows, columns, titles
-// and cells with its current row selected, every memo a text, every input
-// field named by its caption. Everything is read through the accessibility
-// interfaces, starting from each window's own.
+// and cells with its current row selected and a name that says what it
+// lists, every memo a text, every input field named by its caption.
+// Everything is read through the accessibility interfaces, starting from
+// each window's own.
 class AccessibilityTest : public QObject
 {
     Q_OBJECT
 
     std::unique_ptr<TestDatabase> db;
-    std::unique_ptr<TfrmPincipal> board;
+    std::unique_ptr<ServiceBoard> board;
+
+    static Session mechanic()
+    {
+        Session session;
+        session.user = 7;
+        session.login = QStringLiteral("MECANICO");
+        session.bay = 1;
+        session.bayName = QStringLiteral("BOX 01 - MECÂNICA");
+        session.specialty = 1;
+        session.specialtyName = QStringLiteral("MECÂNICA");
+        return session;
+    }
+
+    // The job on the first problem of the board's first order, as a double
+    // click chooses it.
+    JobRef firstJob()
+    {
+        const std::optional<JobRef> job = board->model().jobFor(0);
+        if (!job)
+            qFatal("the board offers no job");
+        return *job;
+    }
 
 private Q_SLOTS:
+    // A bay, a customer, the catalogue; order 5001 (first on the board) with
+    // problem 51 and two items; order 5002 with problem 52, whose plate and
+    // description differ.
     void initTestCase()
     {
         db = std::make_unique<TestDatabase>(QStringLiteral("accessibility"));
-        loadWorkshop(*db);
-        board = std::make_unique<TfrmPincipal>();
+        db->execScript(QStringLiteral(R"sql(
+insert into cadespecialidade (codespecialidade, especialidade) values (1, 'MECÂNICA');
+insert into cadbox (codbox, descricao, codespecialidade) values (1, 'BOX 01 - MECÂNICA', 1);
+insert into cadfunc (codfunc, nome, funcao, CodBox) values (1, 'JOSÉ CARLOS DA SILVA', 'MECÂNICO', 1);
+insert into cadcliente (codcli, cliente) values (1, 'MARIA APARECIDA DOS SANTOS');
+insert into cadprod (codprod, descricao, referencia, und, revenda) values
+  (1, 'ÓLEO MOTOR 5W30 1L', 'OL5W30', 'LT', 'S'), (2, 'FILTRO DE ÓLEO PSL55', 'PSL55', 'UN', 'S'),
+  (20, 'MÃO DE OBRA - TROCA DE ÓLEO', 'MO-OLEO', 'SV', 'N');
+insert into pedido (numped, codcli, dtpedido, dtprevisao, status, tipopedido, tipoos, marca, modelo, placa, cor, ano,
+  Sequencia) values
+  (5001, 1, curdate() - interval 1 day, curdate() + interval 2 day, 'A', 'N', 'S', 'VW', 'GOL 1.0 G5', 'ABC-1234',
+   'PRATA', 2012, 1),
+  (5002, 1, curdate() - interval 1 day, curdate() + interval 2 day, 'A', 'N', 'S', 'VW', 'GOL 1.0 G5', 'XYZ-9876',
+   'PRATA', 2012, 2);
+insert into problemaitens (codproblema, numped, descricao, codespecialidade, CodBox) values
+  (51, 5001, 'Barulho na suspensão dianteira.', 1, 0), (52, 5002, 'Farol queimado.', 1, 0);
+insert into pedidoitens (coditem, numped, codprod, codproblema, codfunc, impresso, qt, ptabela, punit) values
+  (1, 5001, 1, 51, 1, 'N', 1, 100, 90), (2, 5001, 20, 51, 1, 'N', 1, 100, 90);
+insert into solicitacaoitens (codsolicitacao, dtsolicitacao, codusur, usuario, codprod, qt, status, numped,
+  codproblema) values (1, curdate(), 7, 'MECANICO', 2, 3, 'P', 5001, 51);
+)sql"));
+        board = std::make_unique<ServiceBoard>();
+        board->model().setSession(mechanic());
     }
 
-    // Order 5001 (first on the board) with problem 51 and two items; order
-    // 5002 with problem 52, whose description differs.
-    void init()
-    {
-        clearOrders(*db);
-        logIn();
-        addOrder(*db, 5001);
-        addProblem(*db, 51, 5001);
-        addItem(*db, 1, 5001, 51, 1);
-        addItem(*db, 2, 5001, 51, 20);
-        addOrder(*db, 5002);
-        addProblem(*db, 52, 5002);
-        db->exec(QStringLiteral("update pedido set placa='XYZ-9876' where numped=5002"));
-        db->exec(QStringLiteral("update problemaitens set descricao='Farol queimado.' where codproblema=52"));
-        QVERIFY(pointBoardAt(5001, 51));
-    }
+    void init() { board->refresh(); }
 
     void boardIsAFrameWithATableOfOrders()
     {
@@ -108,7 +140,7 @@ private Q_SLOTS:
         QCOMPARE(frame->text(QAccessible::Name), QStringLiteral("Mecavant"));
         QVERIFY(frame->state().active);
 
-        QAccessibleInterface *grid = find(frame, QAccessible::Table, QStringLiteral("DBGrid1"));
+        QAccessibleInterface *grid = find(frame, QAccessible::Table, QStringLiteral("ORDENS DE SERVIÇO EM ABERTO"));
         QVERIFY(grid);
         QAccessibleTableInterface *orders = grid->tableInterface();
         QVERIFY(orders);
@@ -143,51 +175,38 @@ private Q_SLOTS:
     void jobWindowShowsItsItemsAndTheProblem()
     {
         ScriptedMessages messages;
-        QStringList titles;
-        QStringList descriptions;
-        QList<int> selected;
-        QString problem;
-        QString plateLabel;
-        QString plate;
-        QVERIFY(runJob([&](TfrmMenu *w) {
-            QAccessibleInterface *window = QAccessible::queryAccessibleInterface(w);
-            QAccessibleInterface *grid
-                = find(window, QAccessible::Table, QStringLiteral("PRODUTOS INFORMADOS PARA O CONSERTO"));
-            if (!grid || !grid->tableInterface())
-                return;
-            QAccessibleTableInterface *items = grid->tableInterface();
-            titles = columnTitles(items);
-            for (int row = 0; row < items->rowCount(); ++row)
-                descriptions << cellText(items, row, 2);
-            selected = items->selectedRows();
-            problem = wholeText(find(window, QAccessible::EditableText, QStringLiteral("DESCRIÇÃO DO PROBLEMA")));
-            if (QAccessibleInterface *value = find(window, QAccessible::StaticText, QStringLiteral("ABC-1234"))) {
-                plate = value->text(QAccessible::Name);
-                plateLabel = labelOf(value);
-            }
-        }));
-        QCOMPARE(titles,
+        JobWindow window(board->connection(), firstJob(), board->session(), board.get());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QAccessibleInterface *frame = QAccessible::queryAccessibleInterface(&window);
+        QAccessibleInterface *grid
+            = find(frame, QAccessible::Table, QStringLiteral("PRODUTOS INFORMADOS PARA O CONSERTO"));
+        QVERIFY(grid && grid->tableInterface());
+        QAccessibleTableInterface *items = grid->tableInterface();
+        QCOMPARE(columnTitles(items),
             (QStringList { QStringLiteral("CÓDIGO"), QStringLiteral("REFERENCIA"), QStringLiteral("DESCRIÇÃO"),
                 QStringLiteral("QTDE") }));
+        QStringList descriptions;
+        for (int row = 0; row < items->rowCount(); ++row)
+            descriptions << cellText(items, row, 2);
         descriptions.sort();
         QCOMPARE(descriptions,
             (QStringList { QStringLiteral("MÃO DE OBRA - TROCA DE ÓLEO"), QStringLiteral("ÓLEO MOTOR 5W30 1L") }));
-        QCOMPARE(selected, QList<int> { 0 });
-        QCOMPARE(problem, QStringLiteral("Barulho na suspensão dianteira."));
-        QCOMPARE(plate, QStringLiteral("ABC-1234"));
-        QCOMPARE(plateLabel, QStringLiteral("PLACA"));
+        QCOMPARE(items->selectedRows(), QList<int> { 0 });
+        QCOMPARE(wholeText(find(frame, QAccessible::EditableText, QStringLiteral("DESCRIÇÃO DO PROBLEMA"))),
+            QStringLiteral("Barulho na suspensão dianteira."));
+        QAccessibleInterface *plate = find(frame, QAccessible::StaticText, QStringLiteral("ABC-1234"));
+        QVERIFY(plate);
+        QCOMPARE(labelOf(plate), QStringLiteral("PLACA"));
         QVERIFY(messages.messages().isEmpty());
     }
 
     // The request window's fields and list, and the search window's fields.
     void inputFieldsAreNamedByTheirCaptions()
     {
-        db->exec(QStringLiteral("insert into solicitacaoitens (codsolicitacao, dtsolicitacao, codusur, usuario,"
-                                " codprod, qt, status, numped, codproblema) values"
-                                " (1, curdate(), 7, 'MECANICO', 2, 3, 'P', 5001, 51)"));
         ScriptedMessages messages;
-        const std::unique_ptr<TfrmSolicitacao> request(new TfrmSolicitacao(board->windowContext(), board.get()));
-        QAccessibleInterface *window = QAccessible::queryAccessibleInterface(request.get());
+        RequestWindow request(board->connection(), firstJob(), board->session(), board.get());
+        QAccessibleInterface *window = QAccessible::queryAccessibleInterface(&request);
         QAccessibleInterface *code = find(window, QAccessible::EditableText, QStringLiteral("CÓDIGO PRODUTO/SERVIÇO:"));
         QVERIFY(code);
         QCOMPARE(code->text(QAccessible::Name), QStringLiteral("CÓDIGO PRODUTO/SERVIÇO:"));
@@ -197,7 +216,8 @@ private Q_SLOTS:
         QCOMPARE(quantity->text(QAccessible::Name), QStringLiteral("QTDE:"));
         QCOMPARE(quantity->text(QAccessible::Value), QStringLiteral("1"));
 
-        QAccessibleInterface *grid = find(window, QAccessible::Table, QStringLiteral("DBGrid1"));
+        QAccessibleInterface *grid
+            = find(window, QAccessible::Table, QStringLiteral("SOLICITAÇÕES DE PEÇAS E SERVIÇOS"));
         QVERIFY(grid && grid->tableInterface());
         QAccessibleTableInterface *list = grid->tableInterface();
         QCOMPARE(list->rowCount(), 1);
@@ -208,8 +228,8 @@ private Q_SLOTS:
         QCOMPARE(cellText(list, 0, 7), QStringLiteral("P"));
         QCOMPARE(list->selectedRows(), QList<int> { 0 });
 
-        const std::unique_ptr<TfrmProcProd> search(new TfrmProcProd(board->windowContext(), request.get()));
-        QAccessibleInterface *searchWindow = QAccessible::queryAccessibleInterface(search.get());
+        ProductSearchWindow search(board->connection(), board->session(), &request);
+        QAccessibleInterface *searchWindow = QAccessible::queryAccessibleInterface(&search);
         QAccessibleInterface *words
             = find(searchWindow, QAccessible::EditableText, QStringLiteral("DIGITE A DESCRIÇÃO DO PRODUTO"));
         QVERIFY(words);
@@ -217,6 +237,8 @@ private Q_SLOTS:
         QAccessibleInterface *type = find(searchWindow, QAccessible::ComboBox, QStringLiteral("TIPO DE PRODUTO"));
         QVERIFY(type);
         QCOMPARE(labelOf(type), QStringLiteral("TIPO DE PRODUTO"));
+        QAccessibleInterface *products = find(searchWindow, QAccessible::Table, QStringLiteral("PRODUTOS ENCONTRADOS"));
+        QVERIFY(products && products->tableInterface());
         QVERIFY(messages.messages().isEmpty());
     }
 };

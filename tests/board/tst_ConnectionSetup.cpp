@@ -3,7 +3,7 @@
 #include "board/ConnectionSetup.h"
 #include "data/Connection.h"
 #include "data/DatabaseError.h"
-#include "data/Query.h"
+#include "data/Statement.h"
 #include "data/WriteTransaction.h"
 
 #include <QDir>
@@ -144,8 +144,7 @@ private Q_SLOTS:
         settings.host = QStringLiteral("127.0.0.1");
         for (int round = 0; round < 2; ++round) {
             Connection connection(settings);
-            Query qryEu(connection, QStringLiteral("qryEu"));
-            connection.setAfterConnect([&] { upkeepSchema(qryEu); });
+            connection.setAfterConnect([&] { upkeepSchema(connection); });
             connection.ensureConnected(); // the second round finds every column there: nothing fails visibly
             QVERIFY(columnsOf(QStringLiteral("cadfunc")).contains(QStringLiteral("CodBox")));
             QVERIFY(columnsOf(QStringLiteral("problemaitens")).contains(QStringLiteral("CodBox")));
@@ -172,12 +171,10 @@ private Q_SLOTS:
         settings.user = QStringLiteral("balcao");
         settings.password = QStringLiteral("senha-balcao");
         Connection connection(settings);
-        Query qryEu(connection, QStringLiteral("qryEu"));
-        connection.setAfterConnect([&] { upkeepSchema(qryEu); });
-        Query query(connection, QStringLiteral("qry"));
-        query.add(QStringLiteral("select count(*) as n from pedido"));
+        connection.setAfterConnect([&] { upkeepSchema(connection); });
+        Statement query(connection, QStringLiteral("orderCount"), QStringLiteral("select count(*) as n from pedido"));
         query.open();
-        QCOMPARE(query.fieldByName(QStringLiteral("n")), QStringLiteral("0"));
+        QCOMPARE(query.text(0, QStringLiteral("n")), QStringLiteral("0"));
         QVERIFY(!columnsOf(QStringLiteral("pedido")).contains(QStringLiteral("Sequencia")));
         db->exec(QStringLiteral("alter table pedido add Sequencia int default 0"));
         db->exec(QStringLiteral("drop user 'balcao'@'127.0.0.1'"));
@@ -208,39 +205,33 @@ private Q_SLOTS:
         settings.user = user;
         settings.password = QStringLiteral("senha-box");
         Connection connection(settings);
-        Query qryEu(connection, QStringLiteral("qryEu"));
-        connection.setAfterConnect([&] { upkeepSchema(qryEu); });
+        connection.setAfterConnect([&] { upkeepSchema(connection); });
         bool cut = false;
-        connection.setStatementTrace([&](const QString &statement) {
+        connection.setStatementTrace([&](const QString &statement, const QList<QVariant> &) {
             if (!cut && statement.startsWith(cutBefore)) {
                 cut = true;
                 killSessionsOf(user);
             }
         });
 
-        Query insert(connection, QStringLiteral("qryInsert"));
+        Statement insert(connection, QStringLiteral("request"),
+            QStringLiteral("insert into solicitacaoitens set usuario=?, status=?"));
+        insert.bindAll({ QStringLiteral("UPKEEP"), QStringLiteral("P") });
         const auto requestCount = [this] {
             return db->scalar(QStringLiteral("select count(*) from solicitacaoitens where usuario='UPKEEP'")).toInt();
         };
         const int before = requestCount();
         try {
             runTransaction(
-                connection, [&] { return false; },
-                [&] {
-                    insert.clear();
-                    insert.add(QStringLiteral("insert into solicitacaoitens set usuario='UPKEEP', status='P'"));
-                    insert.execute();
-                });
+                connection, [&] { return false; }, [&] { insert.execute(); });
         } catch (const DatabaseError &error) {
             QFAIL(qPrintable(QStringLiteral("the unit failed: '%1' (%2)").arg(error.message(), error.nativeCode())));
         }
         QVERIFY(cut);
         QCOMPARE(requestCount(), before + 1);
-        Query mode(connection, QStringLiteral("qryMode"));
-        mode.add(QStringLiteral("select @@session.sql_mode as modo"));
+        Statement mode(connection, QStringLiteral("mode"), QStringLiteral("select @@session.sql_mode as modo"));
         mode.open();
-        QCOMPARE(
-            mode.fieldByName(QStringLiteral("modo")), QStringLiteral("STRICT_TRANS_TABLES,NO_ENGINE_SUBSTITUTION"));
+        QCOMPARE(mode.text(0, QStringLiteral("modo")), QStringLiteral("STRICT_TRANS_TABLES,NO_ENGINE_SUBSTITUTION"));
     }
 
     void upkeepTakesOnlyFullGroupByOutOfTheSession()
@@ -249,19 +240,16 @@ private Q_SLOTS:
         ConnectionSettings settings = ConnectionSettings::fromEnvironment();
         settings.host = QStringLiteral("127.0.0.1");
         Connection connection(settings);
-        Query qryEu(connection, QStringLiteral("qryEu"));
-        connection.setAfterConnect([&] { upkeepSchema(qryEu); });
-        Query query(connection, QStringLiteral("qry"));
-        query.add(QStringLiteral("select @@session.sql_mode as modo"));
-        query.open();
-        QCOMPARE(
-            query.fieldByName(QStringLiteral("modo")), QStringLiteral("STRICT_TRANS_TABLES,NO_ENGINE_SUBSTITUTION"));
+        connection.setAfterConnect([&] { upkeepSchema(connection); });
+        Statement mode(connection, QStringLiteral("mode"), QStringLiteral("select @@session.sql_mode as modo"));
+        mode.open();
+        QCOMPARE(mode.text(0, QStringLiteral("modo")), QStringLiteral("STRICT_TRANS_TABLES,NO_ENGINE_SUBSTITUTION"));
 
         // A grouped statement with columns outside the grouping runs.
-        query.clear();
-        query.add(QStringLiteral("select numped, codcli from pedido group by numped"));
-        query.open();
-        QVERIFY(query.active());
+        Statement grouped(
+            connection, QStringLiteral("grouped"), QStringLiteral("select numped, codcli from pedido group by numped"));
+        grouped.open();
+        QVERIFY(grouped.active());
     }
 };
 

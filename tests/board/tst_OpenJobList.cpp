@@ -1,23 +1,34 @@
-#include "ScriptedMessages.h"
+#include "TestContext.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
-#include "board/UPrincipal.h"
+#include "board/BoardModel.h"
+#include "data/DatabaseError.h"
 #include "data/FieldText.h"
-#include "login/LoginState.h"
 
-#include <QLabel>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <memory>
 
-// The board's refresh (Edit1Change): which orders it lists and in which
-// order, the number list it writes into the statement, its two labels and
+// The board's refresh: which orders it lists and in which order, the number
+// list it forms for the order list's statement, its two status texts and
 // the refresh timer after each kind of refresh.
 class OpenJobListTest : public QObject
 {
     Q_OBJECT
 
     std::unique_ptr<TestDatabase> db;
-    std::unique_ptr<TfrmPincipal> board;
+    std::unique_ptr<TestContext> context;
+    std::unique_ptr<BoardModel> model;
+    // Every statement the server received, as sent.
+    QStringList sent;
+
+    static Session mechanic()
+    {
+        Session session;
+        session.user = 1;
+        session.login = QStringLiteral("MECANICO");
+        return session;
+    }
 
     // An order of customer 1, listable unless the arguments say otherwise.
     static QString order(int numped, const QString &status = QStringLiteral("'A'"), int sequencia = 0,
@@ -49,20 +60,25 @@ class OpenJobListTest : public QObject
     QStringList listed() const
     {
         QStringList numbers;
-        const int column = board->qryOS.fieldIndex(QStringLiteral("numped"));
-        for (int row = 0; row < board->qryOS.recordCount(); ++row)
-            numbers << fieldText(board->qryOS.value(row, column));
+        for (int row = 0; row < model->orders().rowCount(); ++row)
+            numbers << model->orders().fieldText(row, QStringLiteral("numped"));
         return numbers;
     }
 
+    // The line of the last order-list statement that narrows it to a list of
+    // numbers; empty when it has none.
     QString numberLine() const
     {
-        const QStringList lines = board->qryOS.text().split(QLatin1Char('\n'));
-        for (const QString &line : lines) {
-            if (line.startsWith(QLatin1String("and pedido.numped in")))
-                return line;
+        for (auto statement = sent.crbegin(); statement != sent.crend(); ++statement) {
+            if (!statement->startsWith(QLatin1String("select cadcliente.codcli")))
+                continue;
+            for (const QString &line : statement->split(QLatin1Char('\n'))) {
+                if (line.startsWith(QLatin1String("and pedido.numped in")))
+                    return line;
+            }
+            return {};
         }
-        return {};
+        return QStringLiteral("<no order list sent>");
     }
 
 private Q_SLOTS:
@@ -73,13 +89,18 @@ private Q_SLOTS:
         db->execScript(QStringLiteral("delete from pedido; delete from problemaitens; delete from pedidoitens;\n"
                                       "delete from cadcliente;\n"
                                       "insert into cadcliente (codcli, cliente) values (1, 'CLIENTE UM');"));
-        loginState = LoginState {};
-        Application::resetTerminated();
-        board = std::make_unique<TfrmPincipal>();
-        loginState.CODUSUARIO = QStringLiteral("1");
+        sent.clear();
+        context = std::make_unique<TestContext>();
+        context->connection.setStatementTrace([this](const QString &text, const QList<QVariant> &) { sent << text; });
+        model = std::make_unique<BoardModel>(context->connection);
+        model->setSession(mechanic());
     }
 
-    void cleanup() { board.reset(); }
+    void cleanup()
+    {
+        model.reset();
+        context.reset();
+    }
 
     void listedOrders_data()
     {
@@ -114,9 +135,9 @@ private Q_SLOTS:
         QFETCH(QString, rows);
         QFETCH(QStringList, expected);
         db->execScript(rows);
-        board->Edit1Change();
+        model->refresh();
         QCOMPARE(listed(), expected);
-        QCOMPARE(board->qryOS.currentRow(), 0);
+        QCOMPARE(model->currentOrder(), 0);
     }
 
     void numberList_data()
@@ -139,11 +160,24 @@ private Q_SLOTS:
         QFETCH(QString, rows);
         QFETCH(QString, line);
         db->execScript(rows);
-        board->Edit1Change();
+        model->refresh();
         QCOMPARE(numberLine(), line);
     }
 
-    void countLabel_data()
+    // The list follows the numbers from one refresh to the next: the text
+    // formed for one refresh never stays behind for the next.
+    void numberListFollowsTheOpenProblems()
+    {
+        db->execScript(order(12) + order(15) + openProblem(12));
+        model->refresh();
+        QCOMPARE(listed(), QStringList { "12" });
+        db->execScript(openProblem(15));
+        model->refresh();
+        QCOMPARE(numberLine(), QStringLiteral("and pedido.numped in  (12,15)"));
+        QCOMPARE(listed(), (QStringList { "12", "15" }));
+    }
+
+    void countText_data()
     {
         QTest::addColumn<int>("orders");
         QTest::addColumn<QString>("caption");
@@ -152,7 +186,7 @@ private Q_SLOTS:
         QTest::newRow("never cut") << 123 << "QUANTIDADE 123";
     }
 
-    void countLabel()
+    void countText()
     {
         QFETCH(int, orders);
         QFETCH(QString, caption);
@@ -161,57 +195,62 @@ private Q_SLOTS:
                 "insert into pedido (numped, codcli, status, tipoos, tipopedido) select seq, 1, 'A', 'S', 'N' "
                 "from seq_1_to_%1;\ninsert into problemaitens (numped) select seq from seq_1_to_%1;")
                                .arg(orders));
-        board->Edit1Change();
-        QCOMPARE(board->Label17->text(), caption);
-        const QDate today = QDate::currentDate();
-        const QString prefix = QStringLiteral("ÚLTIMA PESQUISA EM ") + shortDateText(today) + QLatin1Char(' ');
-        QVERIFY2(board->Label16->text().startsWith(prefix), qPrintable(board->Label16->text()));
-        QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$"))
-                     .match(board->Label16->text().mid(prefix.size()))
-                     .hasMatch(),
-            qPrintable(board->Label16->text()));
+        QSignalSpy counts(model.get(), &BoardModel::orderCountChanged);
+        model->refresh();
+        QCOMPARE(model->orderCountText(), caption);
+        QCOMPARE(counts.last().first().toString(), caption);
+        const QString search = model->lastSearchText();
+        const QString prefix
+            = QStringLiteral("ÚLTIMA PESQUISA EM ") + shortDateText(QDate::currentDate()) + QLatin1Char(' ');
+        QVERIFY2(search.startsWith(prefix), qPrintable(search));
+        QVERIFY2(
+            QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$")).match(search.mid(prefix.size())).hasMatch(),
+            qPrintable(search));
     }
 
     void nobodyLoggedInSendsNothing_data()
     {
-        QTest::addColumn<QString>("CODUSUARIO");
-        QTest::newRow("empty") << "";
-        QTest::newRow("zero") << "0";
-        QTest::newRow("negative") << "-3";
-        QTest::newRow("not a number") << "abc";
+        QTest::addColumn<int>("user");
+        QTest::newRow("no login yet") << 0;
+        QTest::newRow("negative") << -3;
     }
 
     void nobodyLoggedInSendsNothing()
     {
-        QFETCH(QString, CODUSUARIO);
+        QFETCH(int, user);
         db->execScript(order(10) + openProblem(10));
-        loginState.CODUSUARIO = CODUSUARIO;
-        board->tmBuscaServicos.start();
-        board->Edit1Change();
-        QVERIFY(!board->tmBuscaServicos.isActive());
-        QVERIFY(!board->UniConnection1.connected());
-        QVERIFY(!board->qryOS.active());
-        QCOMPARE(board->Label16->text(), QStringLiteral("Label16"));
-        QCOMPARE(board->Label17->text(), QStringLiteral("Label16"));
+        Session nobody;
+        nobody.user = user;
+        model->setSession(nobody);
+        QSignalSpy counts(model.get(), &BoardModel::orderCountChanged);
+        QSignalSpy searches(model.get(), &BoardModel::lastSearchChanged);
+        model->keyPressed(); // the timer runs
+        model->refresh();
+        QVERIFY(!model->refreshTimer().isActive());
+        QVERIFY(!context->connection.connected());
+        QVERIFY(sent.isEmpty());
+        QCOMPARE(model->orders().rowCount(), 0);
+        QVERIFY(counts.isEmpty());
+        QVERIFY(searches.isEmpty());
     }
 
     void loggedInRefreshSwitchesTheTimerOn()
     {
-        QVERIFY(!board->tmBuscaServicos.isActive()); // the creation step switched it off
-        board->Edit1Change();
-        QVERIFY(board->tmBuscaServicos.isActive());
-        QCOMPARE(board->tmBuscaServicos.interval(), 30000);
+        QVERIFY(!model->refreshTimer().isActive()); // off until somebody refreshes
+        model->refresh();
+        QVERIFY(model->refreshTimer().isActive());
+        QCOMPARE(model->refreshTimer().interval(), 30000);
     }
 
-    // A failing statement ends the refresh there: the error is shown, the
-    // timer keeps running so that the next tick tries again, "ÚLTIMA PESQUISA
-    // EM" keeps the last successful search, and the count tells what the grid
+    // A failing statement ends the refresh there with its error: the timer
+    // keeps running so that the next tick tries again, "ÚLTIMA PESQUISA EM"
+    // keeps the last successful search, and the count tells what the list
     // holds.
     void failedRefresh_data()
     {
         QTest::addColumn<QString>("breaking");
         QTest::addColumn<QString>("mending");
-        QTest::addColumn<bool>("orderListOpen");
+        QTest::addColumn<bool>("orderListKept");
         QTest::newRow("first query") << "rename table problemaitens to problemas_fora"
                                      << "rename table problemas_fora to problemaitens" << true;
         QTest::newRow("main statement") << "alter table pedido drop column Sequencia"
@@ -222,35 +261,33 @@ private Q_SLOTS:
     {
         QFETCH(QString, breaking);
         QFETCH(QString, mending);
-        QFETCH(bool, orderListOpen);
+        QFETCH(bool, orderListKept);
         db->execScript(order(10) + openProblem(10));
-        board->Edit1Change();
-        const QString lastSearch = board->Label16->text();
-        board->tmBuscaServicos.stop();
+        model->refresh();
+        const QString lastSearch = model->lastSearchText();
+        model->jobWindowOpening(); // the timer is off
 
-        ScriptedMessages messages;
         db->exec(breaking);
-        Application::runHandled([this] { board->Edit1Change(); });
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, model->refresh());
         db->exec(mending);
 
-        QCOMPARE(messages.messages().size(), 1);
-        QCOMPARE(messages.messages().first().kind, Messages::Kind::Error);
-        QVERIFY(board->tmBuscaServicos.isActive());
-        QCOMPARE(board->Label16->text(), lastSearch);
-        QCOMPARE(board->qryOS.active(), orderListOpen);
+        QVERIFY(model->refreshTimer().isActive());
+        QCOMPARE(model->lastSearchText(), lastSearch);
+        QCOMPARE(listed(), orderListKept ? QStringList { "10" } : QStringList {});
         QCOMPARE(
-            board->Label17->text(), orderListOpen ? QStringLiteral("QUANTIDADE 01") : QStringLiteral("QUANTIDADE 00"));
+            model->orderCountText(), orderListKept ? QStringLiteral("QUANTIDADE 01") : QStringLiteral("QUANTIDADE 00"));
     }
 
     void refreshPutsTheCursorOnTheFirstOrder()
     {
         db->execScript(order(20) + order(30) + openProblem(20) + openProblem(30));
-        board->Edit1Change();
-        board->qryOS.moveTo(1);
-        QCOMPARE(board->qryOS.fieldByName(QStringLiteral("numped")), QStringLiteral("30"));
-        board->Edit1Change();
-        QCOMPARE(board->qryOS.currentRow(), 0);
-        QCOMPARE(board->qryOS.fieldByName(QStringLiteral("numped")), QStringLiteral("20"));
+        model->refresh();
+        model->selectOrder(1);
+        QCOMPARE(model->currentOrder(), 1);
+        model->refresh();
+        QCOMPARE(model->currentOrder(), 0);
+        QCOMPARE(model->orders().fieldText(0, QStringLiteral("numped")), QStringLiteral("20"));
+        QCOMPARE(model->problems().fieldText(0, QStringLiteral("numped")), QStringLiteral("20"));
     }
 };
 

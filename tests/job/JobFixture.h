@@ -1,19 +1,19 @@
 #pragma once
 
-// Shared set-up of the job window's tests: a small workshop, a logged-in
-// mechanic, the board standing on one order and one problem, and a modal run
-// of the job window driven from inside.
+// Shared set-up of the job's tests: a small workshop, the session of a
+// logged-in mechanic, and the job value the board hands the job window for one
+// problem of one order.
 
-#include "ModalDriver.h"
 #include "TestDatabase.h"
-#include "board/UPrincipal.h"
+#include "data/DatabaseError.h"
 #include "data/FieldText.h"
-#include "job/UMenu.h"
-#include "login/LoginState.h"
-#include "ui/ModalOpener.h"
+#include "job/JobModel.h"
+#include "job/JobRef.h"
+#include "job/JobStore.h"
+#include "login/Session.h"
 
-#include <QPointer>
-#include <QTest>
+#include <QDate>
+#include <functional>
 
 namespace JobFixture
 {
@@ -39,7 +39,7 @@ inline void clearOrders(TestDatabase &db)
                                  "delete from imprimir;"));
 }
 
-// An open service order of customer 1 that the board lists.
+// An open service order of customer 1.
 inline void addOrder(TestDatabase &db, int numped)
 {
     db.exec(QStringLiteral("insert into pedido (numped, codcli, dtpedido, dtprevisao, status, tipopedido, tipoos,"
@@ -71,61 +71,69 @@ inline void addItem(TestDatabase &db, int coditem, int numped, int codproblema, 
                 .arg(qt));
 }
 
-inline void logIn(const QString &usuario = QStringLiteral("MECANICO"))
+// The mechanic of bay 1, user 7.
+inline Session session(const QString &login = QStringLiteral("MECANICO"))
 {
-    loginState = LoginState {};
-    loginState.USUARIO = usuario;
-    loginState.CODUSUARIO = QStringLiteral("7");
-    loginState.CODBOX = QStringLiteral("1");
-    loginState.NOME_BOX = QStringLiteral("BOX 01 - MECÂNICA");
-    loginState.CODESPECIALIDADE = QStringLiteral("1");
-    loginState.NOME_ESPECIALIDADE = QStringLiteral("MECÂNICA");
+    Session session;
+    session.user = 7;
+    session.login = login;
+    session.bay = 1;
+    session.bayName = QStringLiteral("BOX 01 - MECÂNICA");
+    session.specialty = 1;
+    session.specialtyName = QStringLiteral("MECÂNICA");
+    return session;
 }
 
-// Refreshes the board and puts its cursors on the order and the problem, as
-// the mechanic does before a double click. False when either is not listed.
-inline bool pointBoardAt(int numped, int codproblema)
+// A problem of an order added with addOrder and addProblem, as the board
+// shows them.
+inline JobRef job(int numped, int codproblema)
 {
-    frmPincipal->Edit1Change();
-    auto moveTo = [](Query &query, const QString &field, int wanted) {
-        for (int row = 0; row < query.recordCount(); ++row) {
-            query.moveTo(row);
-            if (query.fieldByName(field) == QString::number(wanted))
-                return true;
-        }
-        return false;
-    };
-    return moveTo(frmPincipal->qryOS, QStringLiteral("numped"), numped)
-        && moveTo(frmPincipal->qryDefeito, QStringLiteral("codproblema"), codproblema);
+    JobRef job;
+    job.order = numped;
+    job.problem = codproblema;
+    job.header.number = QString::number(numped);
+    job.header.plate = QStringLiteral("ABC-1234");
+    job.header.make = QStringLiteral("VW");
+    job.header.model = QStringLiteral("GOL 1.0 G5");
+    job.header.year = QStringLiteral("2012");
+    job.header.colour = QStringLiteral("PRATA");
+    job.header.customer = QStringLiteral("MARIA APARECIDA DOS SANTOS");
+    job.header.entered = shortDateText(QDate::currentDate().addDays(-1));
+    job.header.due = shortDateText(QDate::currentDate().addDays(2));
+    job.description = QStringLiteral("Barulho na suspensão dianteira.");
+    return job;
 }
 
-// Opens the job window for the board's current problem with the board's
-// opener protocol (refresh timer off, modal run, freed afterwards), without
-// the board's re-check, so that a problem changed meanwhile still opens. Runs
-// the action inside the window once it shows; a window the action leaves open
-// is closed afterwards, so a failed check inside never leaves the modal run
-// waiting. Returns whether the action ran.
-inline bool runJob(const std::function<void(TfrmMenu *)> &action)
+// The job as its window opens it: its store and model on a connection, loaded
+// unless told otherwise.
+struct OpenJob {
+    OpenJob(Connection &connection, const JobRef &job, const Session &session, bool loaded = true)
+        : store(connection)
+        , model(store, job, session)
+    {
+        if (loaded)
+            model.load();
+    }
+
+    JobStore store;
+    JobModel model;
+};
+
+// canStart, canFinish, canRequest.
+inline QList<bool> actions(const JobModel &model)
 {
-    bool ran = false;
-    whenModal([&](QWidget *modal) {
-        QPointer<TfrmMenu> window = qobject_cast<TfrmMenu *>(modal);
-        if (window) {
-            ran = true;
-            action(window);
-        }
-        if (window && window->isVisible())
-            window->close();
-        else if (!window)
-            modal->close();
-    });
-    openModal(frmMenu, frmPincipal->newJobWindow(), [] { frmPincipal->tmBuscaServicos.stop(); });
-    return ran;
+    return { model.canStart(), model.canFinish(), model.canRequest() };
 }
 
-inline void click(QWidget *button)
+// The message of the database error a step raises; empty when none.
+inline QString errorOf(const std::function<void()> &step)
 {
-    QTest::mouseClick(button, Qt::LeftButton);
+    try {
+        step();
+    } catch (const DatabaseError &error) {
+        return error.message();
+    }
+    return {};
 }
 
 } // namespace JobFixture

@@ -1,12 +1,11 @@
 #include "CommitCutter.h"
 #include "JobFixture.h"
 #include "ScriptedMessages.h"
+#include "TestContext.h"
 #include "TestMain.h"
-#include "requests/USolicitacao.h"
-#include "ui/GlowButton.h"
-#include "ui/WholeNumberEdit.h"
+#include "requests/RequestModel.h"
+#include "requests/RequestStore.h"
 
-#include <QAction>
 #include <memory>
 
 using namespace JobFixture;
@@ -28,19 +27,19 @@ void addCuts(const std::function<void(const QString &, CommitCutter::Cut)> &row)
 
 } // namespace
 
-// The windows' writes when the link to the server is cut at their commit, as
-// a cluster's proxy cuts its sessions when the node behind it fails: after
-// the server committed (its answer lost) or before it got the commit. Each
-// action is in the database exactly once afterwards, and the mechanic sees
-// what he sees when nothing is cut: no error, and never "already running" or
-// "already finished" for his own work.
+// The job's writes when the link to the server is cut at their commit, as a
+// cluster's proxy cuts its sessions when the node behind it fails: after the
+// server committed (its answer lost) or before it got the commit. Each action
+// is in the database exactly once afterwards, and the mechanic sees what he
+// sees when nothing is cut: no error, and never "already running" or "already
+// finished" for his own work.
 class LostCommitTest : public QObject
 {
     Q_OBJECT
 
     std::unique_ptr<TestDatabase> db;
     std::unique_ptr<CommitCutter> cutter;
-    std::unique_ptr<TfrmPincipal> board;
+    std::unique_ptr<TestContext> context;
 
 private Q_SLOTS:
     void initTestCase()
@@ -50,7 +49,7 @@ private Q_SLOTS:
         // The program's connection goes through the cutter.
         cutter = std::make_unique<CommitCutter>(QStringLiteral("127.0.0.1"), quint16(TestDatabase::serverPort()));
         qputenv("MECAVANT_DB_PORT", QByteArray::number(cutter->port()));
-        board = std::make_unique<TfrmPincipal>();
+        context = std::make_unique<TestContext>();
     }
 
     // One order with problem 61 (an unprinted and a printed item, both of
@@ -59,7 +58,6 @@ private Q_SLOTS:
     {
         clearOrders(*db);
         db->exec(QStringLiteral("delete from solicitacaoitens"));
-        logIn();
         addOrder(*db, 6001);
         addProblem(*db, 61, 6001, 9);
         addItem(*db, 11, 6001, 61, 1);
@@ -67,14 +65,8 @@ private Q_SLOTS:
         db->exec(QStringLiteral("update pedidoitens set codbox=9"));
     }
 
-    void cleanup()
-    {
-        delete frmSolicitacao;
-        frmSolicitacao = nullptr;
-    }
-
-    // The job window's writes: the bay stamp as it opens, the start, the
-    // finish of the order's last open problem and of another one.
+    // The job's writes: the bay stamp as it opens, the start, the finish of
+    // the order's last open problem and of another one.
     void jobAction_data()
     {
         QTest::addColumn<QString>("action");
@@ -121,18 +113,23 @@ private Q_SLOTS:
                          .arg(action == QLatin1String("finish last") ? QStringLiteral("curdate()")
                                                                      : QStringLiteral("null")));
         }
-        QVERIFY(pointBoardAt(6001, 61));
         ScriptedMessages shown;
 
         const int cutsBefore = cutter->cuts();
-        if (action == QLatin1String("stamp"))
+        OpenJob open(context->connection, job(6001, 61), session(), false);
+        if (action == QLatin1String("stamp")) {
             cutter->cutNextCommit(cut);
-        QVERIFY(runJob([&](TfrmMenu *w) {
-            if (action == QLatin1String("stamp"))
-                return;
+            open.model.load();
+        } else {
+            open.model.load();
             cutter->cutNextCommit(cut);
-            click(action == QLatin1String("start") ? w->btnIniciar : w->btnFinalizar);
-        }));
+            if (action == QLatin1String("start"))
+                QCOMPARE(open.model.start(), JobModel::StartOutcome::Started);
+            else
+                QCOMPARE(open.model.finish(),
+                    action == QLatin1String("finish last") ? JobModel::FinishOutcome::VehicleReady
+                                                           : JobModel::FinishOutcome::Finished);
+        }
 
         QCOMPARE(cutter->cuts(), cutsBefore + 1);
         QCOMPARE(shown.texts(), messages);
@@ -170,20 +167,19 @@ private Q_SLOTS:
             db->exec(QStringLiteral("insert into solicitacaoitens (codsolicitacao, dtsolicitacao, hrsolicitacao,"
                                     " codusur, usuario, codprod, qt, status, numped, codproblema, codbox) values"
                                     " (500, curdate(), curtime(), 7, 'MECANICO', 2, 1, 'P', 6001, 61, 1)"));
-        QVERIFY(pointBoardAt(6001, 61));
-        frmSolicitacao = new TfrmSolicitacao(board->windowContext(), board.get());
-        frmSolicitacao->show();
-        QVERIFY(QTest::qWaitForWindowActive(frmSolicitacao));
+        RequestStore store(context->connection);
+        RequestModel requests(store, job(6001, 61), session());
+        requests.load();
         ScriptedMessages shown;
 
         const int cutsBefore = cutter->cuts();
         cutter->cutNextCommit(cut);
         if (insert) {
-            frmSolicitacao->edtCodProd->setText(QStringLiteral("1"));
-            frmSolicitacao->btnInserir->click();
+            requests.setCodeText(QStringLiteral("1"));
+            QCOMPARE(requests.insert(1), RequestOutcome::Written);
         } else {
-            QCOMPARE(frmSolicitacao->qryLista.fieldByName(QStringLiteral("codsolicitacao")), QStringLiteral("500"));
-            frmSolicitacao->EXCLUIR1->trigger();
+            QCOMPARE(requests.list().fieldText(0, QStringLiteral("codsolicitacao")), QStringLiteral("500"));
+            QCOMPARE(requests.withdraw(0), RequestOutcome::Written);
         }
 
         QCOMPARE(cutter->cuts(), cutsBefore + 1);
@@ -193,7 +189,7 @@ private Q_SLOTS:
         QCOMPARE(db->rows(QStringLiteral("select codusur, codprod, qt, status, codproblema, codbox"
                                          " from solicitacaoitens")),
             expected);
-        QCOMPARE(frmSolicitacao->qryLista.recordCount(), expected.size());
+        QCOMPARE(requests.list().rowCount(), expected.size());
     }
 };
 

@@ -2,10 +2,10 @@
 #include "TestMain.h"
 #include "data/Connection.h"
 #include "data/DatabaseError.h"
-#include "data/Query.h"
-#include "data/WriteTransaction.h"
+#include "data/Statement.h"
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <memory>
 
 class ConnectionTest : public QObject
@@ -57,154 +57,128 @@ private Q_SLOTS:
         {
             Connection connection(loopback());
             QCOMPARE(QSqlDatabase::connectionNames().size(), before);
-            Query query(connection, QStringLiteral("qry"));
-            query.add(QStringLiteral("select 1 as um"));
-            query.open();
+            Statement statement(connection, QStringLiteral("qry"), QStringLiteral("select 1 as um"));
+            QCOMPARE(QSqlDatabase::connectionNames().size(), before);
+            statement.open();
             QCOMPARE(QSqlDatabase::connectionNames().size(), before + 1);
-            query.clear();
-            query.add(
-                QStringLiteral("select ") + connection.quoted(QStringLiteral("D'ÁGUA")) + QStringLiteral(" as v"));
-            query.open();
-            QCOMPARE(query.fieldByName(QStringLiteral("v")), QStringLiteral("D'ÁGUA"));
+            QCOMPARE(statement.text(0, QStringLiteral("um")), QStringLiteral("1"));
         }
         QCOMPARE(QSqlDatabase::connectionNames().size(), before);
     }
 
-    void quotedTextRoundTrips_data()
+    void implicitConnectRunsTheStepsAroundIt()
     {
-        QTest::addColumn<QString>("sqlMode");
-        QTest::addColumn<QString>("value");
-        const QStringList values { QStringLiteral("D'ÁVILA"), QStringLiteral("barra\\invertida"), QStringLiteral("\\'"),
-            QStringLiteral("x'; drop table nomes; -- "), QStringLiteral("\"aspas\" e ''duas''"),
-            QStringLiteral("fim\\"), QString::fromUtf8("ação 🚗 %_") };
-        for (const QString &mode : { QStringLiteral("STRICT_TRANS_TABLES"), QStringLiteral("NO_BACKSLASH_ESCAPES") }) {
-            for (int i = 0; i < values.size(); ++i)
-                QTest::addRow("%s %d", qPrintable(mode), i) << mode << values.at(i);
-        }
-    }
-    void quotedTextRoundTrips()
-    {
-        QFETCH(QString, sqlMode);
-        QFETCH(QString, value);
-        Connection connection(loopback());
-        Query query(connection, QStringLiteral("qry"));
-        query.add(QStringLiteral("set session sql_mode='%1'").arg(sqlMode));
-        query.execute();
-
-        query.clear();
-        query.add(QStringLiteral("select ") + connection.quoted(value) + QStringLiteral(" as valor"));
-        query.open();
-        QCOMPARE(query.fieldByName(QStringLiteral("valor")), value);
-
-        query.clear();
-        query.add(QStringLiteral("insert into nomes (nome) values (") + connection.quoted(value) + QStringLiteral(")"));
-        query.execute();
-        const int id = db->scalar(QStringLiteral("select max(id) from nomes")).toInt();
-        QCOMPARE(db->scalar(QStringLiteral("select nome from nomes where id=%1").arg(id)).toString(), value);
-        QCOMPARE(db->scalar(QStringLiteral("select count(*) from information_schema.tables where table_schema='%1'"
-                                           " and table_name='nomes'")
-                                .arg(db->name()))
-                     .toInt(),
-            1);
+        Connection fresh(ConnectionSettings::fromEnvironment());
+        QStringList steps;
+        fresh.setBeforeConnect([&] {
+            steps << QStringLiteral("before:") + (fresh.connected() ? "open" : "closed");
+            fresh.setServer(QStringLiteral("127.0.0.1"));
+        });
+        fresh.setAfterConnect([&] { steps << QStringLiteral("after:") + (fresh.connected() ? "open" : "closed"); });
+        Statement statement(fresh, QStringLiteral("qry"), QStringLiteral("select 1 as um"));
+        QVERIFY(!fresh.connected());
+        statement.open();
+        QCOMPARE(steps, (QStringList { "before:closed", "after:open" }));
+        QCOMPARE(statement.text(0, QStringLiteral("um")), QStringLiteral("1"));
+        statement.execute();
+        QCOMPARE(steps.size(), 2);
     }
 
-    QString sessionOf(Query &query)
+    // The after-connect step runs statements of its own (the schema upkeep)
+    // while the statement that connects waits: that one still runs as its
+    // caller bound it.
+    void afterConnectStepRunsStatementsOfItsOwn()
     {
-        query.clear();
-        query.add(QStringLiteral("select connection_id() as id"));
-        query.open();
-        return query.fieldByName(QStringLiteral("id"));
+        Connection fresh(loopback());
+        Statement upkeep(
+            fresh, QStringLiteral("qryManutencao"), QStringLiteral("update nomes set nome = ? where id = ?"));
+        fresh.setAfterConnect([&] {
+            upkeep.bindAll({ QStringLiteral("MANUTENCAO"), -1 });
+            upkeep.execute();
+            QSqlQuery setting(fresh.database());
+            QVERIFY(fresh.executeText(setting, QStringLiteral("set @origem = 'upkeep'")));
+        });
+        Statement caller(
+            fresh, QStringLiteral("qry"), QStringLiteral("select @origem as origem, id from nomes where id = ?"));
+        db->exec(QStringLiteral("insert into nomes (id, nome) values (7, 'SETE')"));
+        caller.bind(0, 7);
+        caller.open();
+        QCOMPARE(caller.rowCount(), 1);
+        QCOMPARE(caller.text(0, QStringLiteral("origem")), QStringLiteral("upkeep"));
+        QCOMPARE(caller.text(0, QStringLiteral("id")), QStringLiteral("7"));
+        db->exec(QStringLiteral("delete from nomes where id = 7"));
     }
 
-    // A write is never sent twice: it fails, nothing is written, and the next
-    // statement connects again.
-    void lostConnectionFailsAWrite()
+    void failedAttemptStaysClosedAndTheNextOneTriesAgain()
     {
-        Connection connection(loopback());
-        Query query(connection, QStringLiteral("qry"));
-        db->exec(QStringLiteral("kill connection ") + sessionOf(query));
-        const int before = db->scalar(QStringLiteral("select count(*) from nomes")).toInt();
-        query.clear();
-        query.add(QStringLiteral("insert into nomes (nome) values ('uma vez')"));
-        QVERIFY_THROWS_EXCEPTION(DatabaseError, query.execute());
-        QVERIFY(!connection.connected());
-        QCOMPARE(db->scalar(QStringLiteral("select count(*) from nomes")).toInt(), before);
-        query.execute();
-        QCOMPARE(db->scalar(QStringLiteral("select count(*) from nomes")).toInt(), before + 1);
+        Connection fresh(ConnectionSettings::fromEnvironment());
+        int attempts = 0;
+        fresh.setBeforeConnect([&] {
+            ++attempts;
+            // Nothing listens on the first address; the second is the test server.
+            fresh.setServer(attempts == 1 ? QStringLiteral("127.0.0.1:1") : QStringLiteral("127.0.0.1"));
+        });
+        Statement statement(fresh, QStringLiteral("qry"), QStringLiteral("select 1"));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, statement.open());
+        QVERIFY(!fresh.connected());
+        statement.open();
+        QCOMPARE(attempts, 2);
+        QVERIFY(fresh.connected());
     }
 
-    // Inside a unit of work a lost connection took the unit with it: a read
-    // there is not sent again on its own.
-    void noReadRetryInsideAUnit()
+    // Every connect is a session of its own, which a statement prepared on
+    // an earlier one tells apart.
+    void eachConnectIsANewSession()
     {
         Connection connection(loopback());
-        Query query(connection, QStringLiteral("qry"));
-        const QString session = sessionOf(query);
-        WriteTransaction unit(connection);
-        db->exec(QStringLiteral("kill connection ") + session);
-        query.clear();
-        query.add(QStringLiteral("select count(*) as n from nomes"));
-        QVERIFY_THROWS_EXCEPTION(DatabaseError, query.open());
-        QVERIFY(!connection.connected());
+        connection.ensureConnected();
+        const int first = connection.session();
+        connection.ensureConnected();
+        QCOMPARE(connection.session(), first);
+        Statement who(connection, QStringLiteral("qry"), QStringLiteral("select connection_id() as id"));
+        who.open();
+        db->exec(QStringLiteral("kill connection ") + who.text(0, QStringLiteral("id")));
+        who.open();
+        QVERIFY(connection.session() != first);
     }
 
-    // One text, one statement: a second one in the same text is refused, and
-    // nothing is sent at all for an empty text.
+    // One text, one statement: a second one in the same text is refused,
+    // whether prepared or sent as it is written, and nothing is sent at all
+    // for an empty text.
     void oneStatementPerText_data()
     {
         QTest::addColumn<QString>("statement");
-        QTest::newRow("two statements") << QStringLiteral("select 1; create table injetada (id int)");
-        QTest::newRow("empty") << QString();
-        QTest::newRow("blanks") << QStringLiteral("  \n ");
+        QTest::addColumn<bool>("asWritten");
+        QTest::newRow("two statements") << QStringLiteral("select 1; create table injetada (id int)") << false;
+        QTest::newRow("two statements as written")
+            << QStringLiteral("select 1; create table injetada (id int)") << true;
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("blanks") << QStringLiteral("  \n ") << false;
     }
     void oneStatementPerText()
     {
         QFETCH(QString, statement);
+        QFETCH(bool, asWritten);
         Connection connection(loopback());
-        Query query(connection, QStringLiteral("qryTeste"));
-        query.add(statement);
-        try {
-            query.open();
-            QFAIL("the statement ran");
-        } catch (const DatabaseError &error) {
-            QVERIFY2(statement.contains(QLatin1Char(';')) || error.message().startsWith(QLatin1String("qryTeste:")),
-                qPrintable(error.message()));
+        if (asWritten) {
+            connection.ensureConnected();
+            QSqlQuery query(connection.database());
+            QVERIFY(!connection.executeText(query, statement));
+        } else {
+            Statement query(connection, QStringLiteral("qryTeste"), statement);
+            try {
+                query.open();
+                QFAIL("the statement ran");
+            } catch (const DatabaseError &error) {
+                QVERIFY2(statement.contains(QLatin1Char(';')) || error.message().startsWith(QLatin1String("qryTeste:")),
+                    qPrintable(error.message()));
+            }
         }
         QCOMPARE(db->scalar(QStringLiteral("select count(*) from information_schema.tables where table_schema='%1'"
                                            " and table_name='injetada'")
                                 .arg(db->name()))
                      .toInt(),
             0);
-    }
-    // A read whose connection is gone (the server restarted, or an
-    // administrator killed the session) is sent again once on a fresh
-    // connection, after-connect step included, without an error.
-    void lostConnectionRereads_data()
-    {
-        QTest::addColumn<bool>("restart");
-        QTest::newRow("session killed") << false;
-        // Last: the administrator connection does not survive it.
-        QTest::newRow("server restarted") << true;
-    }
-    void lostConnectionRereads()
-    {
-        QFETCH(bool, restart);
-        Connection connection(loopback());
-        int afterSteps = 0;
-        connection.setAfterConnect([&] { ++afterSteps; });
-        Query query(connection, QStringLiteral("qry"));
-        const QString session = sessionOf(query);
-        if (restart)
-            TestDatabase::restartServer();
-        else
-            db->exec(QStringLiteral("kill connection ") + session);
-
-        query.clear();
-        query.add(QStringLiteral("select count(*) as n from nomes"));
-        query.open();
-        QVERIFY(query.active());
-        QCOMPARE(afterSteps, 2);
-        QVERIFY(sessionOf(query) != session);
     }
 };
 

@@ -2,12 +2,15 @@
 #include "TestMain.h"
 #include "data/Connection.h"
 #include "data/FieldText.h"
-#include "data/Query.h"
+#include "data/Statement.h"
 
+#include <QSqlQuery>
 #include <memory>
 
 // How each column type reads as text, against the real server, with the
-// Brazilian locale the tests run in.
+// Brazilian locale the tests run in: as a prepared statement brings it (the
+// server's binary protocol), the same as a plain statement brought it (its
+// text protocol).
 class FieldTextTest : public QObject
 {
     Q_OBJECT
@@ -20,6 +23,19 @@ private Q_SLOTS:
     {
         QCOMPARE(QLocale().name(), QStringLiteral("pt_BR"));
         db = std::make_unique<TestDatabase>(QStringLiteral("fieldtext"));
+        db->exec(QStringLiteral("set session sql_mode = ''"));
+        db->exec(QStringLiteral(
+            "create table tipos (id int primary key, pequeno tinyint, curto smallint unsigned, inteiro int,"
+            " grande bigint, positivo bigint unsigned, ano year, texto varchar(10), fixo char(10), opcao enum('A','B'),"
+            " data date, hora time, hora_fina time(3), momento datetime, carimbo timestamp null, real_ double,"
+            " simples float, valor decimal(10,2), inteiro_decimal decimal(12,0))"));
+        db->exec(QStringLiteral(
+            "insert into tipos values (1, -5, 65000, -7, 1234567890123, 18000000000000000000, 2024, 'ÔNIBUS', 'ab',"
+            " 'B', '2023-09-11', '14:05:09', '14:05:09.5', '2023-09-11 14:05:09', '2023-09-11 14:05:09', 1.5,"
+            " 0.25, 2.75, 99)"));
+        db->exec(QStringLiteral("insert into tipos (id, data, hora, momento, real_, valor) values"
+                                " (2, '0000-00-00', '-01:02:03', '0000-00-00 00:00:00', 12345.25, 1234.5),"
+                                " (3, null, '100:00:00', null, 3, 0)"));
         ConnectionSettings settings = ConnectionSettings::fromEnvironment();
         settings.host = QStringLiteral("127.0.0.1");
         connection = std::make_unique<Connection>(settings);
@@ -27,36 +43,104 @@ private Q_SLOTS:
 
     void columnTypesReadAsText_data()
     {
-        QTest::addColumn<QString>("expression");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("column");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("null") << "null"
+        QTest::newRow("null") << 3 << "texto"
                               << "";
-        QTest::newRow("bigint") << "cast(1234567890123 as signed)"
+        QTest::newRow("tinyint") << 1 << "pequeno"
+                                 << "-5";
+        QTest::newRow("smallint unsigned") << 1 << "curto"
+                                           << "65000";
+        QTest::newRow("int") << 1 << "inteiro"
+                             << "-7";
+        QTest::newRow("bigint") << 1 << "grande"
                                 << "1234567890123";
-        QTest::newRow("varchar") << "cast('ÔNIBUS' as char(10))" << QString::fromUtf8("ÔNIBUS");
-        QTest::newRow("date") << "cast('2023-09-11' as date)"
+        QTest::newRow("bigint unsigned") << 1 << "positivo"
+                                         << "18000000000000000000";
+        QTest::newRow("year") << 1 << "ano"
+                              << "2024";
+        QTest::newRow("varchar") << 1 << "texto" << QString::fromUtf8("ÔNIBUS");
+        QTest::newRow("char") << 1 << "fixo"
+                              << "ab";
+        QTest::newRow("enum") << 1 << "opcao"
+                              << "B";
+        QTest::newRow("date") << 1 << "data"
                               << "11/09/2023";
-        QTest::newRow("time") << "cast('14:05:09' as time)"
+        QTest::newRow("zero date") << 2 << "data"
+                                   << "";
+        QTest::newRow("null date") << 3 << "data"
+                                   << "";
+        QTest::newRow("time") << 1 << "hora"
                               << "14:05:09";
-        QTest::newRow("datetime") << "cast('2023-09-11 14:05:09' as datetime)"
+        QTest::newRow("negative time") << 2 << "hora"
+                                       << "-01:02:03";
+        QTest::newRow("time past a day") << 3 << "hora"
+                                         << "100:00:00";
+        QTest::newRow("time with fractions") << 1 << "hora_fina"
+                                             << "14:05:09.500";
+        QTest::newRow("datetime") << 1 << "momento"
                                   << "11/09/2023 14:05:09";
-        QTest::newRow("double") << "cast(1.5 as double)"
+        QTest::newRow("zero datetime") << 2 << "momento"
+                                       << "";
+        QTest::newRow("timestamp") << 1 << "carimbo"
+                                   << "11/09/2023 14:05:09";
+        QTest::newRow("double") << 1 << "real_"
                                 << "1,5";
-        QTest::newRow("double without grouping") << "cast(12345.25 as double)"
+        QTest::newRow("double without grouping") << 2 << "real_"
                                                  << "12345,25";
-        QTest::newRow("whole double") << "cast(3 as double)"
+        QTest::newRow("whole double") << 3 << "real_"
                                       << "3";
-        QTest::newRow("decimal") << "cast(2.75 as decimal(10,2))"
+        QTest::newRow("float") << 1 << "simples"
+                               << "0,25";
+        QTest::newRow("decimal") << 1 << "valor"
                                  << "2,75";
+        QTest::newRow("decimal of one decimal place") << 2 << "valor"
+                                                      << "1234,5";
+        QTest::newRow("decimal zero") << 3 << "valor"
+                                      << "0";
+        QTest::newRow("decimal without decimals") << 1 << "inteiro_decimal"
+                                                  << "99";
     }
     void columnTypesReadAsText()
     {
+        QFETCH(int, row);
+        QFETCH(QString, column);
+        QFETCH(QString, expected);
+        Statement statement(
+            *connection, QStringLiteral("qry"), QStringLiteral("select %1 as v from tipos where id = ?").arg(column));
+        statement.bind(0, row);
+        statement.open();
+        QCOMPARE(statement.text(0, QStringLiteral("v")), expected);
+
+        QSqlQuery plain(connection->database());
+        QVERIFY(plain.exec(QStringLiteral("select %1 from tipos where id = %2").arg(column).arg(row)) && plain.next());
+        QCOMPARE(fieldText(plain.value(0)), expected);
+    }
+
+    // Counts and sums of the server's own making.
+    void expressionsReadAsText_data()
+    {
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("count") << "count(*)"
+                               << "3";
+        QTest::newRow("sum of decimals") << "sum(valor)"
+                                         << "1237,25";
+        QTest::newRow("sum of integers") << "sum(id)"
+                                         << "6";
+        QTest::newRow("latest date") << "max(data)"
+                                     << "11/09/2023";
+    }
+    void expressionsReadAsText()
+    {
         QFETCH(QString, expression);
         QFETCH(QString, expected);
-        Query query(*connection, QStringLiteral("qry"));
-        query.add(QStringLiteral("select ") + expression + QStringLiteral(" as v"));
-        query.open();
-        QCOMPARE(query.fieldByName(QStringLiteral("v")), expected);
+        Statement statement(*connection, QStringLiteral("qry"),
+            QStringLiteral("select %1 as v from tipos where id > ?").arg(expression));
+        statement.bind(0, 0);
+        statement.open();
+        QCOMPARE(statement.text(0, QStringLiteral("v")), expected);
     }
 
     void displayFormats_data()

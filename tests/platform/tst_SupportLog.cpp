@@ -2,7 +2,7 @@
 #include "TestMain.h"
 #include "data/Connection.h"
 #include "data/DatabaseError.h"
-#include "data/Query.h"
+#include "data/Statement.h"
 #include "data/SupportLog.h"
 #include "data/WriteTransaction.h"
 
@@ -42,13 +42,6 @@ class SupportLogTest : public QObject
         return settings;
     }
 
-    static void run(Query &query, const QString &statement, bool forResult = true)
-    {
-        query.clear();
-        query.add(statement);
-        forResult ? query.open() : query.execute();
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
@@ -60,22 +53,31 @@ private Q_SLOTS:
     }
 
     // Each line, in order, as a pattern; every entry is one line, stamped
-    // with the time.
+    // with the time. A statement is recorded as written, its values never.
     void recordsStatementsAndConnections()
     {
         Connection connection(loopback());
-        Query query(connection, QStringLiteral("qry"));
-        run(query, QStringLiteral("select nome\nfrom nomes"));
-        run(query, QStringLiteral("update nomes set nome = lower(nome) where id < 3"), false);
-        QVERIFY_THROWS_EXCEPTION(DatabaseError, run(query, QStringLiteral("select * from nao_existe")));
+        Statement names(connection, QStringLiteral("qry"), QStringLiteral("select nome\nfrom nomes"));
+        names.open();
+        Statement lower(
+            connection, QStringLiteral("qry"), QStringLiteral("update nomes set nome = lower(nome) where id < ?"));
+        lower.bind(0, 3);
+        lower.execute();
+        Statement missing(connection, QStringLiteral("qry"), QStringLiteral("select * from nao_existe"));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, missing.open());
         {
             WriteTransaction unit(connection, WriteTransaction::Isolation::Serializable);
-            run(query, QStringLiteral("delete from nomes where id = 3"), false);
+            Statement remove(connection, QStringLiteral("qry"), QStringLiteral("delete from nomes where id = ?"));
+            remove.bind(0, 3);
+            remove.execute();
             unit.commit();
         }
-        run(query, QStringLiteral("select connection_id() as id"));
-        db->exec(QStringLiteral("kill connection ") + query.fieldByName(QStringLiteral("id")));
-        run(query, QStringLiteral("select count(*) as n from nomes"));
+        Statement count(connection, QStringLiteral("qry"), QStringLiteral("select count(*) as n from nomes"));
+        count.open();
+        Statement session(connection, QStringLiteral("qry"), QStringLiteral("select connection_id() as id"));
+        session.open();
+        db->exec(QStringLiteral("kill connection ") + session.text(0, QStringLiteral("id")));
+        count.open();
 
         const QString time = QStringLiteral(R"(\d+\.\d\d ms)");
         const QString target = QStringLiteral("127\\.0\\.0\\.1:%1, database %2, user root, without TLS")
@@ -85,13 +87,14 @@ private Q_SLOTS:
             "connect to " + target,
             "connected in " + time + ", without TLS",
             time + ", 3 rows: select nome from nomes",
-            time + ", 2 rows affected: update nomes set nome = lower\\(nome\\) where id < 3",
+            time + ", 2 rows affected: update nomes set nome = lower\\(nome\\) where id < \\?",
             time + ", failed: Table '" + db->name()
-                + "\\.nao_existe' doesn't exist \\(1146\\): select \\* from nao_existe",
+                + "\\.nao_existe' doesn't exist \\(1146\\): prepare select \\* from nao_existe",
             time + ", 0 rows affected: SET TRANSACTION ISOLATION LEVEL SERIALIZABLE",
             time + ", 0 rows affected: BEGIN WORK",
-            time + ", 1 rows affected: delete from nomes where id = 3",
+            time + ", 1 rows affected: delete from nomes where id = \\?",
             time + ", 0 rows affected: COMMIT",
+            time + ", 1 rows: select count\\(\\*\\) as n from nomes",
             time + ", 1 rows: select connection_id\\(\\) as id",
             time + ", failed: .+ \\((2013|2006)\\): select count\\(\\*\\) as n from nomes",
             "connection lost: .+ \\((2013|2006)\\)",
@@ -108,29 +111,52 @@ private Q_SLOTS:
         }
     }
 
-    // The connection's password, a password registered as secret (the mail
-    // account's) and the literal a login compares with, wherever they appear.
-    void masksSecrets()
+    // A password bound to a statement never reaches the log: not with the
+    // statement, nor in an error of the server that quotes it.
+    void boundPasswordNeverReachesTheLog()
+    {
+        const QString password = QStringLiteral("s3nh@'x");
+        Connection connection(loopback());
+        Statement login(connection, QStringLiteral("QueryLogin"),
+            QStringLiteral("select id from nomes where nome = ? or nome = ?"));
+        login.bindAll({ QStringLiteral("ANA"), password });
+        login.open();
+        QCOMPARE(login.rowCount(), 1);
+        Statement refused(
+            connection, QStringLiteral("qry"), QStringLiteral("insert into nomes (id, nome) values (?, ?)"));
+        refused.bindAll({ password, QStringLiteral("NOVO") });
+        try {
+            refused.execute();
+            QFAIL("the server took a text for a number");
+        } catch (const DatabaseError &error) {
+            // The person who typed it may see it; the log may not.
+            QVERIFY2(error.message().contains(password), qPrintable(error.message()));
+        }
+
+        const QString written = newLines();
+        QVERIFY2(written.contains(QStringLiteral("failed: Incorrect integer value: '*****'")), qPrintable(written));
+        QVERIFY2(
+            written.contains(QStringLiteral(": select id from nomes where nome = ? or nome = ?")), qPrintable(written));
+        QVERIFY2(!written.contains(password), qPrintable(written));
+    }
+
+    // The connection's password and a password registered as secret (the
+    // mail account's) are masked wherever they appear: here the secret is the
+    // name of a database that the server does not know.
+    void masksRegisteredSecrets()
     {
         const QString mailPassword = QStringLiteral("correio-7f3a");
         SupportLog::addSecret(mailPassword);
-        const QString loginPassword = QStringLiteral("s3nh@'x");
-        Connection connection(loopback());
-        Query query(connection, QStringLiteral("QueryLogin"));
-        run(query,
-            QStringLiteral("select ") + connection.quoted(TestDatabase::serverPassword()) + QStringLiteral(" as a, '")
-                + mailPassword + QStringLiteral("' as b, ") + query.quotedSecret(loginPassword)
-                + QStringLiteral(" as c"));
-        QCOMPARE(query.fieldByName(QStringLiteral("c")), loginPassword);
-        QVERIFY_THROWS_EXCEPTION(DatabaseError,
-            run(query,
-                QStringLiteral("select * from `") + mailPassword + QStringLiteral("` where x = ")
-                    + query.quotedSecret(loginPassword)));
+        ConnectionSettings settings = loopback();
+        settings.database = mailPassword;
+        Connection connection(settings);
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, connection.ensureConnected());
 
         const QString written = newLines();
-        // Three in the first statement, one in the error and two in the second.
-        QCOMPARE(written.count(QStringLiteral("*****")), 6);
-        for (const QString &secret : { TestDatabase::serverPassword(), mailPassword, connection.quoted(loginPassword) })
+        // In the connect's target, and in its error.
+        QCOMPARE(written.count(QStringLiteral("*****")), 2);
+        QVERIFY2(written.contains(QStringLiteral("Unknown database '*****'")), qPrintable(written));
+        for (const QString &secret : { TestDatabase::serverPassword(), mailPassword })
             QVERIFY2(!written.contains(secret), qPrintable(written));
     }
 };

@@ -2,7 +2,7 @@
 #include "TestMain.h"
 #include "data/Connection.h"
 #include "data/DatabaseError.h"
-#include "data/Query.h"
+#include "data/Statement.h"
 
 #include <QFile>
 #include <QSqlError>
@@ -53,10 +53,9 @@ class TlsTest : public QObject
     // The cipher of the session as the server sees it.
     static QString serverCipher(Connection &connection)
     {
-        Query query(connection, QStringLiteral("qryTls"));
-        query.add(QStringLiteral("show session status like 'Ssl_cipher'"));
-        query.open();
-        return query.fieldByName(QStringLiteral("Value"));
+        Statement cipher(connection, QStringLiteral("qryTls"), QStringLiteral("show session status like 'Ssl_cipher'"));
+        cipher.open();
+        return cipher.text(0, QStringLiteral("Value"));
     }
 
 private Q_SLOTS:

@@ -3,11 +3,10 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "data/Connection.h"
-#include "data/DataSource.h"
 #include "data/DatabaseError.h"
-#include "data/Query.h"
-#include "ui/DBGrid.h"
-#include "ui/DBLabel.h"
+#include "data/ResultModel.h"
+#include "data/Statement.h"
+#include "ui/DataGrid.h"
 #include "ui/DrawnPicture.h"
 #include "ui/FocusChain.h"
 #include "ui/Handler.h"
@@ -17,6 +16,7 @@
 #include "ui/ModalOpener.h"
 #include "ui/PanelGrid.h"
 
+#include <QAbstractItemModelTester>
 #include <QAccessible>
 #include <QClipboard>
 #include <QDialog>
@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStringListModel>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <memory>
@@ -43,19 +44,21 @@ ConnectionSettings loopbackSettings()
     return settings;
 }
 
-// A query and its data source on a test database of their own, with the
-// tables the given statements make.
-struct BoundQuery {
-    explicit BoundQuery(std::initializer_list<const char *> setUp)
+// A statement on a test database of its own, with the tables the given
+// statements make, and the model over its result with the given columns.
+struct GridResult {
+    GridResult(std::initializer_list<const char *> setUp, const QString &text, QList<GridColumn> columns)
+        : statement(connection, QStringLiteral("qry"), text)
+        , model(statement, std::move(columns))
     {
-        for (const char *statement : setUp)
-            db.exec(QString::fromUtf8(statement));
+        for (const char *each : setUp)
+            db.exec(QString::fromUtf8(each));
     }
 
     TestDatabase db { QStringLiteral("ui") };
     Connection connection { loopbackSettings() };
-    Query query { connection, QStringLiteral("qry") };
-    DataSource source { query, QStringLiteral("dsc") };
+    Statement statement;
+    ResultModel model;
 };
 
 } // namespace
@@ -124,26 +127,20 @@ private Q_SLOTS:
         Application::resetTerminated();
     }
 
-    void openerClearsTheVariableAndFreesTheWindow()
+    // The window is shown modally after the step before showing, and freed
+    // when its modal run ends, also when that step fails.
+    void openerShowsAndFreesTheWindow()
     {
-        QDialog *slot = nullptr;
         QPointer<QDialog> window = new QDialog;
-        const QDialog *opened = window.data();
-        const QDialog *seenWhileOpen = nullptr;
-        whenModal([&](QWidget *modal) {
-            seenWhileOpen = slot;
-            static_cast<QDialog *>(modal)->accept();
-        });
-        QCOMPARE(openModal(slot, window.data()), int(QDialog::Accepted));
-        QVERIFY(seenWhileOpen == opened);
-        QVERIFY(slot == nullptr);
+        bool shownBeforeTheStep = true;
+        whenModal([](QWidget *modal) { static_cast<QDialog *>(modal)->accept(); });
+        QCOMPARE(openModal(window.data(), [&] { shownBeforeTheStep = window->isVisible(); }), int(QDialog::Accepted));
+        QVERIFY(!shownBeforeTheStep);
         QVERIFY(window.isNull());
 
-        // Also when the step before showing fails.
         QPointer<QDialog> failing = new QDialog;
         QVERIFY_THROWS_EXCEPTION(
-            DatabaseError, openModal(slot, failing.data(), [] { throw DatabaseError(QStringLiteral("falhou")); }));
-        QVERIFY(slot == nullptr);
+            DatabaseError, openModal(failing.data(), [] { throw DatabaseError(QStringLiteral("falhou")); }));
         QVERIFY(failing.isNull());
     }
 
@@ -190,45 +187,73 @@ private Q_SLOTS:
         QCOMPARE(window.focusWidget(), first);
     }
 
-    void gridRowIsTheQueryCursor()
+    // The grid's current row is its own: a new result puts it on the first
+    // row, in the designed column widths; the keyboard and the program move
+    // it; the row header marks it and the draw handler sees it selected.
+    void gridCurrentRow()
     {
-        BoundQuery bound({ "create table cores (id int, nome varchar(10))",
-            "insert into cores values (1,'AZUL'),(2,'VERDE'),(3,'PRETO')" });
-        Query &query = bound.query;
-        DataSource &source = bound.source;
-        DBGrid grid(source, { { QStringLiteral("nome"), QStringLiteral("NOME"), 80 } }, QStringLiteral("DBGrid1"));
+        GridResult result({ "create table cores (id int, nome varchar(10))",
+                              "insert into cores values (1,'AZUL'),(2,'VERDE'),(3,'PRETO')" },
+            QStringLiteral("select * from cores where id <= ? order by id"),
+            { { QStringLiteral("nome"), QStringLiteral("NOME"), 80 } });
+        QAbstractItemModelTester tester(&result.model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        DataGrid grid(result.model, QStringLiteral("Cores"));
         grid.setDrawColumnCell([](CellStyle &style, int, const GridColumn &) {
             if (style.selected)
                 style.font.setBold(true);
         });
         grid.show();
-        query.add(QStringLiteral("select * from cores order by id"));
-        query.open();
+        QSignalSpy moves(&grid, &DataGrid::currentRowChanged);
+        QCOMPARE(grid.currentRow(), -1);
+        const auto marked = [&grid] {
+            QList<int> rows;
+            for (int row = 0; row < grid.resultModel().rowCount(); ++row) {
+                if (!grid.resultModel().headerData(row, Qt::Vertical).toString().isEmpty())
+                    rows << row;
+            }
+            return rows;
+        };
+
+        result.statement.bind(0, 3);
+        result.statement.open();
         QCOMPARE(grid.currentRow(), 0);
+        QCOMPARE(moves.takeLast(), QVariantList { 0 });
+        QCOMPARE(marked(), QList<int> { 0 });
         QVERIFY(grid.cellStyle(0, 0).font.bold());
         QVERIFY(!grid.cellStyle(1, 0).font.bold());
 
-        query.next();
+        grid.setCurrentRow(1);
+        QTest::keyClick(&grid, Qt::Key_Down);
+        QCOMPARE(grid.currentRow(), 2);
+        QCOMPARE(moves.takeLast(), QVariantList { 2 });
+        QCOMPARE(result.model.fieldText(grid.currentRow(), QStringLiteral("nome")), QStringLiteral("PRETO"));
+        QVERIFY(grid.cellStyle(2, 0).font.bold());
+        QCOMPARE(marked(), QList<int> { 2 });
+        QCOMPARE(grid.columnWidth(0), 80);
+
+        // A new result starts at its first row again, in the designed
+        // columns, without passing through no row on the way.
+        grid.setColumnWidth(0, 95);
+        moves.clear();
+        result.statement.open();
+        QCOMPARE(grid.currentRow(), 0);
+        QCOMPARE(moves, QList<QVariantList> { QVariantList { 0 } });
+        QCOMPARE(marked(), QList<int> { 0 });
+        QCOMPARE(grid.columnWidth(0), 80);
+
+        // No row: nothing current, marked or drawn selected.
+        grid.setCurrentRow(-1);
+        QCOMPARE(grid.currentRow(), -1);
+        QCOMPARE(moves.takeLast(), QVariantList { -1 });
+        QCOMPARE(marked(), QList<int> {});
+        QVERIFY(!grid.cellStyle(0, 0).font.bold());
+        grid.setCurrentRow(1);
         QCOMPARE(grid.currentRow(), 1);
 
-        QSignalSpy changes(&source, &DataSource::dataChange);
-        QTest::keyClick(&grid, Qt::Key_Down);
-        QCOMPARE(query.recNo(), 3);
-        QCOMPARE(query.fieldByName(QStringLiteral("nome")), QStringLiteral("PRETO"));
-        QCOMPARE(changes.count(), 1);
-        QVERIFY(grid.cellStyle(2, 0).font.bold());
-        QCOMPARE(grid.columnWidth(0), 80);
-        QCOMPARE(grid.queryModel().headerData(2, Qt::Vertical).toString(), QStringLiteral("\u25B6"));
-        QVERIFY(grid.queryModel().headerData(1, Qt::Vertical).toString().isEmpty());
-
-        // A refreshed result starts at its first row again, in the designed columns.
-        grid.setColumnWidth(0, 95);
-        query.refresh();
-        QCOMPARE(grid.currentRow(), 0);
-        QCOMPARE(grid.queryModel().rowCount(), 3);
-        QCOMPARE(grid.queryModel().headerData(0, Qt::Vertical).toString(), QStringLiteral("\u25B6"));
-        QVERIFY(grid.queryModel().headerData(2, Qt::Vertical).toString().isEmpty());
-        QCOMPARE(grid.columnWidth(0), 80);
+        result.statement.bind(0, 0);
+        result.statement.open();
+        QCOMPARE(grid.currentRow(), -1);
+        QCOMPARE(moves.takeLast(), QVariantList { -1 });
     }
 
     // Long results scroll to keep the current row in sight; a title's right
@@ -236,16 +261,14 @@ private Q_SLOTS:
     // last cell; a click picks the row under the pointer.
     void gridScrollsResizesAndTakesClicks()
     {
-        BoundQuery bound({ "create table linhas (id int, nome varchar(10))",
-            "insert into linhas select seq, concat('L', seq) from seq_1_to_200" });
-        Query &query = bound.query;
-        DataSource &source = bound.source;
+        GridResult result({ "create table linhas (id int, nome varchar(10))",
+                              "insert into linhas select seq, concat('L', seq) from seq_1_to_200" },
+            QStringLiteral("select * from linhas order by id"),
+            { { QStringLiteral("id"), QStringLiteral("ID"), 60 },
+                { QStringLiteral("nome"), QStringLiteral("NOME"), 80 } });
         QWidget window;
         auto *before = new QLineEdit(&window);
-        DBGrid *grid = new DBGrid(source,
-            { { QStringLiteral("id"), QStringLiteral("ID"), 60 },
-                { QStringLiteral("nome"), QStringLiteral("NOME"), 80 } },
-            QStringLiteral("DBGrid1"), &window);
+        auto *grid = new DataGrid(result.model, QStringLiteral("Linhas"), &window);
         auto *after = new QLineEdit(&window);
         auto *layout = new QVBoxLayout(&window);
         for (QWidget *w :
@@ -254,8 +277,7 @@ private Q_SLOTS:
         window.resize(300, 260);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        query.add(QStringLiteral("select * from linhas order by id"));
-        query.open();
+        result.statement.open();
 
         // Where a cell is drawn, in the viewport; empty when out of sight.
         const auto cellRect = [grid](int row, int column) {
@@ -264,19 +286,19 @@ private Q_SLOTS:
         QVERIFY(!cellRect(0, 0).isEmpty());
         QVERIFY(cellRect(150, 0).isEmpty());
         QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
-        QCOMPARE(query.recNo(), 200);
+        QCOMPARE(grid->currentRow(), 199);
         QTest::keyClick(grid, Qt::Key_Tab); // the last cell: Tab goes no further
-        QCOMPARE(query.recNo(), 200);
+        QCOMPARE(grid->currentRow(), 199);
         QVERIFY(!cellRect(199, 0).isEmpty());
         QVERIFY(cellRect(0, 0).isEmpty());
         QTest::keyClick(grid, Qt::Key_PageUp);
-        QVERIFY(query.recNo() < 200);
-        QVERIFY(!cellRect(query.currentRow(), 1).isEmpty());
+        QVERIFY(grid->currentRow() < 199);
+        QVERIFY(!cellRect(grid->currentRow(), 1).isEmpty());
 
-        const QRect picked = cellRect(query.currentRow() + 2, 1);
+        const QRect picked = cellRect(grid->currentRow() + 2, 1);
         QVERIFY(!picked.isEmpty());
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, picked.center());
-        QCOMPARE(cellRect(query.currentRow(), 1), picked);
+        QCOMPARE(cellRect(grid->currentRow(), 1), picked);
 
         // A touchpad's small steps, each a fifth of a wheel's notch, add up.
         const int top = grid->rowAt(0);
@@ -304,12 +326,12 @@ private Q_SLOTS:
         QAccessibleInterface *heard = QAccessible::queryAccessibleInterface(grid);
         QVERIFY(heard);
         QCOMPARE(heard->role(), QAccessible::Table);
-        QCOMPARE(heard->text(QAccessible::Name), QStringLiteral("DBGrid1"));
+        QCOMPARE(heard->text(QAccessible::Name), QStringLiteral("Linhas"));
         QAccessibleTableInterface *table = heard->tableInterface();
         QVERIFY(table);
-        QCOMPARE(table->selectedRows(), QList<int> { query.currentRow() });
-        QCOMPARE(
-            table->cellAt(query.currentRow(), 1)->text(QAccessible::Name), QStringLiteral("L%1").arg(query.recNo()));
+        QCOMPARE(table->selectedRows(), QList<int> { grid->currentRow() });
+        QCOMPARE(table->cellAt(grid->currentRow(), 1)->text(QAccessible::Name),
+            QStringLiteral("L%1").arg(grid->currentRow() + 1));
     }
 
     // A long text wraps and scrolls; the mouse and Shift with the arrows
@@ -381,34 +403,9 @@ private Q_SLOTS:
         QCOMPARE(memo.toPlainText(), QStringLiteral("Farol queimado"));
     }
 
-    // A data-bound text follows its field through the cursor's moves and
-    // shows nothing while its data set is closed; it shows a value as it is,
-    // markup included.
-    void dbLabelFollowsItsField()
-    {
-        BoundQuery bound(
-            { "create table cores (id int, nome varchar(10))", "insert into cores values (1,'AZUL'),(2,'<b>X</b>')" });
-        Query &query = bound.query;
-        QWidget panel;
-        auto *value = new DBLabel(bound.source, QStringLiteral("nome"), QStringLiteral("lblCor"), &panel);
-        QCOMPARE(panel.findChild<QLabel *>(QStringLiteral("lblCor")), value);
-        QVERIFY(value->text().isEmpty());
-
-        query.add(QStringLiteral("select * from cores order by id"));
-        query.open();
-        QCOMPARE(value->text(), QStringLiteral("AZUL"));
-        query.next();
-        QCOMPARE(value->text(), QStringLiteral("<b>X</b>"));
-        QCOMPARE(value->textFormat(), Qt::PlainText);
-        QAccessibleInterface *heard = QAccessible::queryAccessibleInterface(value);
-        QVERIFY(heard);
-        QCOMPARE(heard->text(QAccessible::Name), QStringLiteral("<b>X</b>"));
-        query.close();
-        QVERIFY(value->text().isEmpty());
-    }
-
-    // One panel per record, whatever the length of the result before: the
-    // panels of a longer result wait hidden, and each shows its own record.
+    // One panel per row, whatever the length of the result before: the
+    // panels of a longer result wait hidden, and each shows its own row; a
+    // new result puts the current row on its first.
     void panelsFollowTheResult_data()
     {
         QTest::addColumn<QList<int>>("sizes");
@@ -419,20 +416,19 @@ private Q_SLOTS:
     void panelsFollowTheResult()
     {
         QFETCH(QList<int>, sizes);
-        BoundQuery bound({ "create table notas (id int, texto varchar(20))",
-            "insert into notas values (1,'FREIO'),(2,'OLEO'),(3,'PNEU')" });
-        Query &query = bound.query;
-        DataSource &source = bound.source;
-        PanelGrid grid(source, QStringLiteral("texto"), QStringLiteral("grade"), QStringLiteral("memo"));
+        GridResult result({ "create table notas (id int, texto varchar(20))",
+                              "insert into notas values (1,'FREIO'),(2,'OLEO'),(3,'PNEU')" },
+            QStringLiteral("select * from notas where id <= ? order by id"),
+            { { QStringLiteral("texto"), QStringLiteral("TEXTO") } });
+        PanelGrid grid(result.model, 0, QStringLiteral("grade"), QStringLiteral("memo"));
         grid.show();
         const QStringList all { QStringLiteral("FREIO"), QStringLiteral("OLEO"), QStringLiteral("PNEU") };
         QPointer<Memo> first;
         for (const int size : sizes) {
-            query.close();
-            query.clear();
-            query.add(QStringLiteral("select * from notas where id <= %1 order by id").arg(size));
-            query.open();
+            result.statement.bind(0, size);
+            result.statement.open();
             QCOMPARE(grid.panelCount(), size);
+            QCOMPARE(grid.currentRow(), size > 0 ? 0 : -1);
             QStringList shown;
             for (int row = 0; row < grid.panelCount(); ++row) {
                 QVERIFY(grid.memo(row)->parentWidget()->isVisible());
@@ -445,6 +441,95 @@ private Q_SLOTS:
             if (size > 0)
                 QCOMPARE(grid.memo(0), first.data()); // the same panel, its text rewritten
         }
+    }
+
+    // Focusing or double-clicking a panel makes its row the current one. A
+    // new result, longer or shorter, keeps the focus in the grid when the
+    // grid has it, on the panel of the new current row: the panel marked is
+    // the one a double-click opens.
+    void panelCurrentRowFollowsThePerson()
+    {
+        GridResult result({ "create table notas (id int, texto varchar(20))",
+                              "insert into notas values (1,'FREIO'),(2,'OLEO'),(3,'PNEU')" },
+            QStringLiteral("select * from notas where id <= ? order by id"),
+            { { QStringLiteral("texto"), QStringLiteral("TEXTO") } });
+        QWidget window;
+        auto *before = new QLineEdit(&window);
+        auto *grid = new PanelGrid(result.model, 0, QStringLiteral("grade"), QStringLiteral("memo"), &window);
+        grid->setRowCount(3);
+        auto *after = new QLineEdit(&window);
+        auto *layout = new QVBoxLayout(&window);
+        for (QWidget *w :
+            { static_cast<QWidget *>(before), static_cast<QWidget *>(grid), static_cast<QWidget *>(after) })
+            layout->addWidget(w);
+        window.resize(300, 400);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QSignalSpy moves(grid, &PanelGrid::currentRowChanged);
+        QSignalSpy doubleClicks(grid, &PanelGrid::dblClick);
+        result.statement.bind(0, 3);
+        result.statement.open();
+        QCOMPARE(grid->currentRow(), 0);
+
+        grid->memo(2)->setFocus();
+        QCOMPARE(grid->currentRow(), 2);
+        QCOMPARE(moves.takeLast(), QVariantList { 2 });
+        QTest::mouseDClick(grid->memo(1)->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(grid->currentRow(), 1);
+        QCOMPARE(doubleClicks.count(), 1);
+
+        result.statement.open();
+        QCOMPARE(grid->currentRow(), 0);
+        QCOMPARE(moves.takeLast(), QVariantList { 0 });
+        QCOMPARE(QApplication::focusWidget(), grid->memo(0));
+
+        grid->memo(2)->setFocus();
+        result.statement.bind(0, 1);
+        result.statement.open();
+        QCOMPARE(grid->panelCount(), 1);
+        QCOMPARE(grid->currentRow(), 0);
+        QCOMPARE(QApplication::focusWidget(), grid->memo(0));
+
+        // Without the focus in the grid, a new result leaves the focus where it is.
+        before->setFocus();
+        result.statement.bind(0, 3);
+        result.statement.open();
+        QCOMPARE(grid->currentRow(), 0);
+        QCOMPARE(QApplication::focusWidget(), before);
+    }
+
+    // Over a model that changes its rows rather than resetting, the panels
+    // follow each change, and the current row stays with its row, or inside
+    // the rows when its row goes.
+    void panelsFollowAModelThatChangesItsRows()
+    {
+        QStringListModel model({ QStringLiteral("FREIO"), QStringLiteral("OLEO") });
+        PanelGrid grid(model, 0, QStringLiteral("grade"), QStringLiteral("memo"));
+        grid.show();
+        QApplication::setActiveWindow(&grid);
+        QVERIFY(QTest::qWaitForWindowActive(&grid));
+        const auto shown = [&grid] {
+            QStringList texts;
+            for (int row = 0; row < grid.panelCount(); ++row)
+                texts << grid.memo(row)->toPlainText();
+            return texts;
+        };
+        QCOMPARE(shown(), (QStringList { "FREIO", "OLEO" }));
+        model.setData(model.index(1), QStringLiteral("ÓLEO"));
+        QCOMPARE(shown(), (QStringList { "FREIO", QString::fromUtf8("ÓLEO") }));
+        model.insertRows(2, 1);
+        model.setData(model.index(2), QStringLiteral("PNEU"));
+        QCOMPARE(shown(), (QStringList { "FREIO", QString::fromUtf8("ÓLEO"), "PNEU" }));
+        grid.memo(2)->setFocus();
+        QCOMPARE(grid.currentRow(), 2);
+        model.insertRows(0, 1);
+        QCOMPARE(grid.currentRow(), 3);
+        QCOMPARE(QApplication::focusWidget(), grid.memo(3));
+        model.removeRows(1, 3);
+        QCOMPARE(shown(), QStringList { "" });
+        QCOMPARE(grid.currentRow(), 0);
+        QCOMPARE(QApplication::focusWidget(), grid.memo(0));
     }
 
     // A drawn picture is drawn when first used, once for every icon of its key
@@ -496,19 +581,18 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(int, alignment);
         QFETCH(int, width);
-        BoundQuery bound({ "create table pecas (id int, nome varchar(40))",
-            qPrintable(QStringLiteral("insert into pecas values (1,'%1'),(2,'')").arg(text)) });
-        DBGrid grid(bound.source,
+        GridResult result({ "create table pecas (id int, nome varchar(40))",
+                              qPrintable(QStringLiteral("insert into pecas values (1,'%1'),(2,'')").arg(text)) },
+            QStringLiteral("select nome, id from pecas order by id"),
             { { QStringLiteral("nome"), QStringLiteral("NOME"), width, {},
                   Qt::Alignment(alignment) | Qt::AlignVCenter },
-                { QStringLiteral("falta"), QStringLiteral("FALTA"), 60 } },
-            QStringLiteral("DBGrid1"));
+                { QStringLiteral("falta"), QStringLiteral("FALTA"), 60 } });
+        DataGrid grid(result.model, QStringLiteral("Pecas"));
         grid.resize(300, 120);
         grid.show();
         QVERIFY(QTest::qWaitForWindowExposed(&grid));
-        bound.query.add(QStringLiteral("select nome, id from pecas order by id"));
-        bound.query.open();
-        bound.query.next(); // the first row is drawn black on white
+        result.statement.open();
+        grid.setCurrentRow(1); // the first row is drawn black on white
         const QRect cell = grid.visualRect(grid.model()->index(0, 0));
         const QImage image = grid.viewport()->grab().toImage();
         int leftmost = image.width();

@@ -3,7 +3,7 @@
 #include "TestMain.h"
 #include "data/Connection.h"
 #include "data/DatabaseError.h"
-#include "data/Query.h"
+#include "data/Statement.h"
 #include "data/WriteTransaction.h"
 
 #include <QSqlError>
@@ -31,36 +31,49 @@ class WriteTransactionTest : public QObject
 
     std::unique_ptr<TestDatabase> db;
     std::unique_ptr<Connection> connection;
-    std::unique_ptr<Query> query;
+    // The units' statements, prepared once per session as a store's are.
+    std::unique_ptr<Statement> addNote;
+    std::unique_ptr<Statement> addToCount;
+    std::unique_ptr<Statement> session;
 
-    void run(const QString &statement)
+    void note(const QString &text)
     {
-        query->clear();
-        query->add(statement);
-        query->execute();
+        addNote->bind(0, text);
+        addNote->execute();
+    }
+
+    void add(int amount, int row)
+    {
+        addToCount->bindAll({ amount, row });
+        addToCount->execute();
     }
 
     QString sessionId()
     {
-        query->clear();
-        query->add(QStringLiteral("select connection_id() as id"));
-        query->open();
-        return query->fieldByName(QStringLiteral("id"));
+        session->open();
+        return session->text(0, QStringLiteral("id"));
+    }
+
+    void setSession(const QString &setting)
+    {
+        connection->ensureConnected();
+        QSqlQuery query(connection->database());
+        QVERIFY(connection->executeText(query, setting));
     }
 
     // A unit that writes a note and adds 1 to the count of `row`, its session
     // killed between the two on its first run, or on every run; `attempts`
     // counts the runs.
-    void runKilledHalfWay(const QString &note, int row, bool everyRun, int &attempts)
+    void runKilledHalfWay(const QString &text, int row, bool everyRun, int &attempts)
     {
         attempts = 0;
         runTransaction(*connection, notAsked, [&] {
             ++attempts;
             const QString current = sessionId();
-            run(QStringLiteral("insert into nota (texto) values ('%1')").arg(note));
+            note(text);
             if (everyRun || attempts == 1)
                 db->exec(QStringLiteral("kill connection ") + current);
-            run(QStringLiteral("update conta set n=n+1 where id=%1").arg(row));
+            add(1, row);
         });
     }
 
@@ -78,7 +91,12 @@ private Q_SLOTS:
         ConnectionSettings settings = ConnectionSettings::fromEnvironment();
         settings.host = QStringLiteral("127.0.0.1");
         connection = std::make_unique<Connection>(settings);
-        query = std::make_unique<Query>(*connection, QStringLiteral("qry"));
+        addNote = std::make_unique<Statement>(
+            *connection, QStringLiteral("qryNota"), QStringLiteral("insert into nota (texto) values (?)"));
+        addToCount = std::make_unique<Statement>(
+            *connection, QStringLiteral("qryConta"), QStringLiteral("update conta set n=n+? where id=?"));
+        session = std::make_unique<Statement>(
+            *connection, QStringLiteral("qrySessao"), QStringLiteral("select connection_id() as id"));
     }
 
     void init()
@@ -134,9 +152,9 @@ private Q_SLOTS:
         int attempts = 0;
         runTransaction(*connection, notAsked, [&] {
             ++attempts;
-            run(QStringLiteral("update conta set n=n+10 where id=1"));
+            add(10, 1);
             firstRowTaken = true;
-            run(QStringLiteral("update conta set n=n+10 where id=2"));
+            add(10, 2);
         });
         other->wait();
         delete other;
@@ -151,7 +169,7 @@ private Q_SLOTS:
     // the unit is undone and runs again once the lock is gone.
     void lockWaitTimeoutRunsTheUnitAgain()
     {
-        run(QStringLiteral("set session innodb_lock_wait_timeout=1"));
+        setSession(QStringLiteral("set session innodb_lock_wait_timeout=1"));
         QSqlQuery holder(db->admin());
         QVERIFY(db->admin().transaction());
         QVERIFY(holder.exec(QStringLiteral("update conta set n=n+1 where id=2")));
@@ -160,10 +178,10 @@ private Q_SLOTS:
         runTransaction(*connection, notAsked, [&] {
             if (++attempts == 2)
                 QVERIFY(db->admin().commit());
-            run(QStringLiteral("insert into nota (texto) values ('tentativa')"));
-            run(QStringLiteral("update conta set n=n+10 where id=2"));
+            note(QStringLiteral("tentativa"));
+            add(10, 2);
         });
-        run(QStringLiteral("set session innodb_lock_wait_timeout=50"));
+        setSession(QStringLiteral("set session innodb_lock_wait_timeout=50"));
 
         QCOMPARE(attempts, 2);
         QCOMPARE(counts(), (QList<QStringList> { { "1", "0" }, { "2", "11" } }));
@@ -217,12 +235,10 @@ private Q_SLOTS:
         ConnectionSettings settings = connection->settings();
         settings.port = cutter.port();
         Connection relayed(settings);
-        Query relayedQuery(relayed, QStringLiteral("qryCortado"));
-        const auto send = [&relayedQuery](const QString &statement) {
-            relayedQuery.clear();
-            relayedQuery.add(statement);
-            relayedQuery.execute();
-        };
+        Statement relayedNote(
+            relayed, QStringLiteral("qryNota"), QStringLiteral("insert into nota (texto) values (?)"));
+        Statement relayedAdd(relayed, QStringLiteral("qryConta"), QStringLiteral("update conta set n=n+? where id=?"));
+        Statement written(relayed, QStringLiteral("qryGravada"), QStringLiteral("select id from nota where texto=?"));
 
         int attempts = 0;
         int looks = 0;
@@ -231,15 +247,16 @@ private Q_SLOTS:
             relayed,
             [&] {
                 ++looks;
-                relayedQuery.clear();
-                relayedQuery.add(QStringLiteral("select id from nota where texto='cortada'"));
-                relayedQuery.open();
-                return relayedQuery.recordCount() > 0;
+                written.bind(0, QStringLiteral("cortada"));
+                written.open();
+                return written.rowCount() > 0;
             },
             [&] {
                 ++attempts;
-                send(QStringLiteral("insert into nota (texto) values ('cortada')"));
-                send(QStringLiteral("update conta set n=n+1 where id=1"));
+                relayedNote.bind(0, QStringLiteral("cortada"));
+                relayedNote.execute();
+                relayedAdd.bindAll({ 1, 1 });
+                relayedAdd.execute();
             });
 
         QCOMPARE(cutter.cuts(), 1);
@@ -256,8 +273,11 @@ private Q_SLOTS:
         int attempts = 0;
         QVERIFY_THROWS_EXCEPTION(DatabaseError, runTransaction(*connection, notAsked, [&] {
             ++attempts;
-            run(QStringLiteral("insert into nota (texto) values ('meio')"));
-            run(QStringLiteral("update tabela_que_nao_existe set n=1"));
+            note(QStringLiteral("meio"));
+            Statement missing(
+                *connection, QStringLiteral("qry"), QStringLiteral("update tabela_que_nao_existe set n=?"));
+            missing.bind(0, 1);
+            missing.execute();
         }));
         QCOMPARE(attempts, 1);
         QCOMPARE(db->scalar(QStringLiteral("select count(*) from nota")).toInt(), 0);

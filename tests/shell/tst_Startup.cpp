@@ -3,14 +3,14 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "board/ConnectionSetup.h"
-#include "board/UPrincipal.h"
-#include "data/FieldText.h"
-#include "job/UMenu.h"
-#include "login/LoginState.h"
-#include "login/frmLogin.h"
-#include "requests/UProcProd.h"
+#include "board/ServiceBoard.h"
+#include "job/JobWindow.h"
+#include "login/LoginDialog.h"
+#include "requests/ProductSearchWindow.h"
 #include "shell/Startup.h"
+#include "ui/DataGrid.h"
 #include "ui/GlowButton.h"
+#include "ui/HintPauseStyle.h"
 #include "ui/Memo.h"
 #include "ui/PanelGrid.h"
 
@@ -20,8 +20,34 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTimer>
+#include <QToolTip>
 #include <functional>
 #include <memory>
+
+namespace
+{
+
+// The service board of the running program, found as a person finds it:
+// among the program's windows.
+ServiceBoard *runningBoard()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (auto *board = qobject_cast<ServiceBoard *>(window))
+            return board;
+    }
+    return nullptr;
+}
+
+template <class Window> bool anyWindowOf()
+{
+    for (QWidget *window : QApplication::allWidgets()) {
+        if (qobject_cast<Window *>(window))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 // The whole program run in the test process on the demo workshop: start-up
 // order, the start-up login, and every way the run ends.
@@ -40,7 +66,7 @@ class StartupTest : public QObject
     protected:
         bool eventFilter(QObject *watched, QEvent *event) override
         {
-            if (event->type() == QEvent::Show && watched->objectName() == QLatin1String("frmPincipal"))
+            if (event->type() == QEvent::Show && qobject_cast<ServiceBoard *>(watched))
                 ++count;
             return false;
         }
@@ -66,15 +92,16 @@ class StartupTest : public QObject
     }
 
     // Acts on the board once the running program shows it.
-    static void whenBoardShown(std::function<void(TfrmPincipal *)> action)
+    static void whenBoardShown(std::function<void(ServiceBoard *)> action)
     {
         auto *poll = new QTimer(qApp);
         QObject::connect(poll, &QTimer::timeout, poll, [poll, action] {
-            if (!frmPincipal || !frmPincipal->isVisible())
+            ServiceBoard *board = runningBoard();
+            if (!board || !board->isVisible())
                 return;
             poll->stop();
             poll->deleteLater();
-            action(frmPincipal);
+            action(board);
         });
         poll->start(20);
     }
@@ -90,7 +117,9 @@ private Q_SLOTS:
 
     void init()
     {
-        loginState = LoginState {};
+        // The hints as Qt has them, until the program sets its own.
+        QToolTip::setPalette(QPalette());
+        dynamic_cast<HintPauseStyle &>(*QApplication::style()).setPause(-1);
         Application::resetTerminated();
         TestDatabase::writeSysTxt(QStringLiteral("127.0.0.1"));
     }
@@ -107,8 +136,17 @@ private Q_SLOTS:
         BoardShows shows;
         qApp->installEventFilter(&shows);
         bool boardHiddenBehindLogin = false;
+        QColor hintColour;
+        int hintPause = 0;
+        bool productSearch = true;
         whenModal([&](QWidget *modal) {
-            boardHiddenBehindLogin = frmPincipal && !frmPincipal->isVisible() && modal == Login;
+            const ServiceBoard *board = runningBoard();
+            boardHiddenBehindLogin = board && !board->isVisible() && qobject_cast<LoginDialog *>(modal);
+            // The hints of every window are set at start, and no product
+            // search window is made for it.
+            hintColour = QToolTip::palette().color(QPalette::ToolTipBase);
+            hintPause = QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay);
+            productSearch = anyWindowOf<ProductSearchWindow>();
             QTest::keyClick(modal, Qt::Key_Escape);
         });
         QCOMPARE(run(), 0);
@@ -116,10 +154,13 @@ private Q_SLOTS:
 
         QVERIFY(Application::terminated());
         QVERIFY(boardHiddenBehindLogin);
+        QCOMPARE(hintColour, QColor(255, 255, 0));
+        QCOMPARE(hintPause, 100);
+        QVERIFY(!productSearch);
         QCOMPARE(shows.count, 0);
         QCOMPARE(connectionsSoFar(), before);
-        QVERIFY(!frmPincipal);
-        QVERIFY(!Login);
+        QVERIFY(!runningBoard());
+        QVERIFY(!anyWindowOf<LoginDialog>());
     }
 
     void mechanicLogsInByKeyboardAndSeesTheOpenOrders()
@@ -128,21 +169,21 @@ private Q_SLOTS:
         logInAs(QStringLiteral("mecanico"), QStringLiteral("123"));
         QStringList listed;
         bool maximized = false;
-        bool productSearchHidden = false;
-        bool blinking = false;
+        Session session;
+        bool refreshing = false;
         QString bay;
         QString specialty;
         QString logoff;
-        whenBoardShown([&](TfrmPincipal *board) {
-            const int column = board->qryOS.fieldIndex(QStringLiteral("numped"));
-            for (int row = 0; row < board->qryOS.recordCount(); ++row)
-                listed << fieldText(board->qryOS.value(row, column));
+        whenBoardShown([&](ServiceBoard *board) {
+            const ResultModel &orders = board->model().orders();
+            for (int row = 0; row < orders.rowCount(); ++row)
+                listed << orders.fieldText(row, QStringLiteral("numped"));
             maximized = board->isMaximized();
-            productSearchHidden = frmProcProd && !frmProcProd->isVisible();
-            blinking = board->Timer3.isActive();
-            bay = board->lblBox->text();
-            specialty = board->lblEspecialidade->text();
-            logoff = board->btnLogoff->text();
+            session = board->session();
+            refreshing = board->model().refreshTimer().isActive();
+            bay = board->findChild<QLabel *>(QStringLiteral("bay"))->text();
+            specialty = board->findChild<QLabel *>(QStringLiteral("specialty"))->text();
+            logoff = board->findChild<GlowButton *>(QStringLiteral("logoffButton"))->text();
             board->close();
         });
         QCOMPARE(run(), 0);
@@ -150,14 +191,15 @@ private Q_SLOTS:
         QVERIFY(messages.texts().isEmpty());
         QCOMPARE(listed, (QStringList { "1004", "1002", "1001", "1003", "1005" }));
         QVERIFY(maximized);
-        QVERIFY(productSearchHidden);
-        QVERIFY(blinking);
+        QVERIFY(refreshing);
+        QVERIFY(session.loggedIn());
+        QCOMPARE(session.login, QStringLiteral("MECANICO"));
+        QCOMPARE(session.bayName, QStringLiteral("BOX 01 - MECÂNICA"));
         QCOMPARE(bay, QStringLiteral("BOX 01 - MECÂNICA"));
         QCOMPARE(specialty, QStringLiteral("MECÂNICA"));
         QCOMPARE(logoff, QStringLiteral("Logoff de: MECANICO"));
         QVERIFY(Application::terminated());
-        QVERIFY(!frmPincipal);
-        QVERIFY(!frmProcProd);
+        QVERIFY(!runningBoard());
     }
 
     void logoffThenEscapeEndsTheProgram()
@@ -165,26 +207,23 @@ private Q_SLOTS:
         ScriptedMessages messages;
         logInAs(QStringLiteral("mecanico"), QStringLiteral("123"));
         bool newDialogShown = false;
-        bool queryLoginCleared = false;
         bool refreshStillOn = false;
-        whenBoardShown([&](TfrmPincipal *board) {
+        whenBoardShown([&](ServiceBoard *board) {
             whenModal([&](QWidget *modal) {
-                newDialogShown = Login && modal == Login;
-                queryLoginCleared = !board->QueryLogin.active() && board->QueryLogin.text().isEmpty();
-                refreshStillOn = board->tmBuscaServicos.isActive();
+                newDialogShown = qobject_cast<LoginDialog *>(modal);
+                refreshStillOn = board->model().refreshTimer().isActive();
                 QTest::keyClick(modal, Qt::Key_Escape);
             });
-            board->btnLogoff->click();
+            board->findChild<GlowButton *>(QStringLiteral("logoffButton"))->click();
         });
         QCOMPARE(run(), 0);
 
         QVERIFY(messages.texts().isEmpty());
         QVERIFY(newDialogShown);
-        QVERIFY(queryLoginCleared);
         QVERIFY(refreshStillOn);
         QVERIFY(Application::terminated());
-        QVERIFY(!Login);
-        QVERIFY(!frmPincipal);
+        QVERIFY(!anyWindowOf<LoginDialog>());
+        QVERIFY(!runningBoard());
     }
 
     void missingSysTxtEndsTheProgram()
@@ -256,7 +295,7 @@ private Q_SLOTS:
         QVERIFY2(messages.texts().first().startsWith(expected), qPrintable(messages.texts().first()));
         QCOMPARE(shows.count, 0);
         QCOMPARE(connectionsSoFar(), connections);
-        QVERIFY(!frmPincipal);
+        QVERIFY(!runningBoard());
     }
 
     // Last: the repair changes the demo workshop. The support log, switched
@@ -275,22 +314,21 @@ private Q_SLOTS:
 
         ScriptedMessages messages;
         logInAs(QStringLiteral("mecanico"), loginPassword);
-        whenBoardShown([&](TfrmPincipal *board) {
-            for (int row = 0; row < board->qryOS.recordCount(); ++row) {
-                if (board->qryOS.fieldByName(QStringLiteral("numped")) == QLatin1String("1002"))
-                    break;
-                board->qryOS.next();
+        whenBoardShown([&](ServiceBoard *board) {
+            const ResultModel &orders = board->model().orders();
+            for (int row = 0; row < orders.rowCount(); ++row) {
+                if (orders.fieldText(row, QStringLiteral("numped")) == QLatin1String("1002"))
+                    board->findChild<DataGrid *>(QStringLiteral("orderGrid"))->setCurrentRow(row);
             }
             whenModal([&](QWidget *modal) {
-                auto *job = qobject_cast<TfrmMenu *>(modal);
-                if (job) {
-                    QTest::mouseClick(job->btnIniciar, Qt::LeftButton);
-                    QTest::mouseClick(job->btnFinalizar, Qt::LeftButton);
+                if (qobject_cast<JobWindow *>(modal)) {
+                    QTest::mouseClick(modal->findChild<GlowButton *>(QStringLiteral("startButton")), Qt::LeftButton);
+                    QTest::mouseClick(modal->findChild<GlowButton *>(QStringLiteral("finishButton")), Qt::LeftButton);
                 }
                 if (modal->isVisible())
                     modal->close();
             });
-            QTest::mouseDClick(board->DBCtrlGrid2->memo(0), Qt::LeftButton);
+            QTest::mouseDClick(board->findChild<PanelGrid *>(QStringLiteral("problemPanels"))->memo(0), Qt::LeftButton);
             board->close();
         });
         QCOMPARE(run(), 0);
@@ -303,10 +341,10 @@ private Q_SLOTS:
         const QString log = QString::fromUtf8(file.readAll());
         const QString time = QStringLiteral(R"(\d+\.\d\d ms)");
         for (const QString &entry :
-            { "connected in " + time, time + ", 1 rows: select \\* from cadusuario, cadperfil .*and senha = \\*{5}\n",
+            { "connected in " + time, time + ", 1 rows: select \\* from cadusuario, cadperfil .*and senha = \\?\n",
                 time + ", 1 rows affected: update problemaitens set +status ='M'",
                 time + ", 1 rows affected: update problemaitens set +status ='F'",
-                time + ", 0 rows: select codproblema from problemaitens where numped=1002 and dtfim is null\n",
+                time + ", 0 rows: select codproblema from problemaitens where numped=\\? and dtfim is null\n",
                 time + ", 1 rows affected: update pedido set status='R'", time + ", 0 rows affected: COMMIT" })
             QVERIFY2(QRegularExpression(entry).match(log).hasMatch(), qPrintable(entry));
         for (const QString &secret :

@@ -16,20 +16,6 @@ ConnectionSettings testSettings()
 
 TestContext::TestContext()
     : connection(testSettings())
-    , scratch(connection, QStringLiteral("qryEu"))
-    , order(connection, QStringLiteral("qryOS"))
-    , orderSource(order, QStringLiteral("dscOS"))
-    , problem(connection, QStringLiteral("qryDefeito"))
-    , problemSource(problem, QStringLiteral("dscDefeito"))
-    , company(connection, QStringLiteral("qryEmpresa"))
 {
-    connection.setAfterConnect([this] { upkeepSchema(scratch); });
-}
-
-void TestContext::open(Query &dataSet, const QString &statement)
-{
-    dataSet.close();
-    dataSet.clear();
-    dataSet.add(statement);
-    dataSet.open();
+    connection.setAfterConnect([this] { upkeepSchema(connection); });
 }

@@ -1,0 +1,118 @@
+#include "board/BoardModel.h"
+
+#include "data/FieldText.h"
+#include "ui/Messages.h"
+
+#include <QDateTime>
+#include <QScopeGuard>
+
+namespace
+{
+
+QList<GridColumn> orderColumns()
+{
+    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
+    return {
+        { QStringLiteral("dtpedido"), QStringLiteral("DATA"), 78 },
+        { QStringLiteral("numped"), QStringLiteral("\"OS\""), 78 },
+        { QStringLiteral("placa"), QStringLiteral("PLACA"), 84 },
+        { QStringLiteral("marca"), QStringLiteral("MARCA"), 111 },
+        { QStringLiteral("modelo"), QStringLiteral("MODELO"), 132 },
+        { QStringLiteral("ano"), QStringLiteral("ANO"), 0, {}, left, 10 },
+        { QStringLiteral("cor"), QStringLiteral("COR"), 93 },
+        { QStringLiteral("status"), QStringLiteral("STATUS"), 48, {}, Qt::AlignCenter },
+        { QStringLiteral("dtprevisao"), QStringLiteral("ENTREGA"), 82 },
+        { QStringLiteral("codcli"), QStringLiteral("CÓDIGO"), 55 },
+        { QStringLiteral("cliente"), QStringLiteral("CLIENTE"), 286 },
+        { QStringLiteral("funcfechaos"), QStringLiteral("Fechamento"), 336 },
+        { QStringLiteral("funcreabreos"), QStringLiteral("Reabertura"), 341 },
+        { QStringLiteral("usuarioaguardaretirada"), QStringLiteral("Colocado em Retirada por:"), 0, {}, left, 20 },
+    };
+}
+
+} // namespace
+
+BoardModel::BoardModel(Connection &connection, QObject *parent)
+    : QObject(parent)
+    , store_(connection)
+    , orders_(store_.orders(), orderColumns())
+    , problems_(store_.problems(), { { QStringLiteral("descricao"), QStringLiteral("DESCRIÇÃO DOS PROBLEMAS") } })
+{
+    // The count always tells what the list holds, also after a refresh failed.
+    connect(&store_.orders(), &Statement::opened, this, &BoardModel::showOrderCount);
+    connect(&store_.orders(), &Statement::closed, this, &BoardModel::showOrderCount);
+    refreshTimer_.setInterval(30000);
+    connect(&refreshTimer_, &QTimer::timeout, this, &BoardModel::refreshDue);
+}
+
+void BoardModel::refresh()
+{
+    refreshTimer_.stop();
+    if (!session_.loggedIn())
+        return;
+    // A refresh that fails leaves the timer running, so that an unattended
+    // bay tries again (reconnecting) at the next tick.
+    const auto nextSearch = qScopeGuard([this] { refreshTimer_.start(); });
+    {
+        readingOrders_ = true;
+        const auto read = qScopeGuard([this] { readingOrders_ = false; });
+        store_.readOrders();
+    }
+    currentOrder_ = 0;
+    readProblems();
+
+    const QDateTime now = QDateTime::currentDateTime();
+    lastSearch_ = QStringLiteral("ÚLTIMA PESQUISA EM ") + shortDateText(now.date()) + QLatin1Char(' ')
+        + longTimeText(now.time());
+    Q_EMIT lastSearchChanged(lastSearch_);
+}
+
+void BoardModel::selectOrder(int row)
+{
+    if (readingOrders_)
+        return;
+    currentOrder_ = row;
+    readProblems();
+}
+
+void BoardModel::readProblems()
+{
+    if (currentOrder_ < 0 || currentOrder_ >= orders_.rowCount()) {
+        store_.closeProblems();
+        return;
+    }
+    store_.readProblems(orders_.fieldValue(currentOrder_, QStringLiteral("numped")).toLongLong());
+}
+
+std::optional<JobRef> BoardModel::jobFor(int problemRow)
+{
+    if (problems_.rowCount() == 0) {
+        Messages::warning(QStringLiteral("Não registros de defeitos"));
+        return std::nullopt;
+    }
+    const int problem = problems_.fieldValue(problemRow, QStringLiteral("codproblema")).toInt();
+    if (!store_.problemStillOpen(problem)) {
+        Messages::warning(QStringLiteral("Este serviço já está sendo executado"));
+        refresh();
+        return std::nullopt;
+    }
+    const auto field = [this](const char *name) { return orders_.fieldText(currentOrder_, QLatin1String(name)); };
+    JobRef job;
+    job.order = orders_.fieldValue(currentOrder_, QStringLiteral("numped")).toInt();
+    job.problem = problem;
+    job.header = { field("numped"), field("placa"), field("marca"), field("modelo"), field("ano"), field("cor"),
+        field("cliente"), field("dtpedido"), field("dtprevisao") };
+    job.description = problems_.fieldText(problemRow, QStringLiteral("descricao"));
+    return job;
+}
+
+bool BoardModel::confirmExit() const
+{
+    return Messages::question(QStringLiteral("Deseja fechar o aplicativo?"));
+}
+
+void BoardModel::showOrderCount()
+{
+    orderCount_ = QStringLiteral("QUANTIDADE ") + QStringLiteral("%1").arg(orders_.rowCount(), 2, 10, QLatin1Char('0'));
+    Q_EMIT orderCountChanged(orderCount_);
+}

@@ -1,0 +1,130 @@
+#include "board/BoardStore.h"
+
+#include <QStringList>
+
+namespace
+{
+
+QString lines(const QStringList &statement)
+{
+    return statement.join(QLatin1Char('\n'));
+}
+
+// The unfinished problems of the orders that are not in status O, P or R.
+const QString openProblemsText = lines({
+    QStringLiteral("select problemaitens.codbox,problemaitens.codproblema,problemaitens.numped"),
+    QStringLiteral("   from problemaitens,pedido"),
+    QStringLiteral(" where problemaitens.dtfim is null"),
+    QStringLiteral(" and problemaitens.numped=pedido.numped "),
+    QStringLiteral(" and pedido.status<>'O'"),
+    QStringLiteral(" and pedido.status<>'P'"),
+    QStringLiteral(" and pedido.status<>'R'"),
+});
+
+// The unfinished problems that no bay has taken, in orders where nothing is
+// under way and that are not in status O or P.
+const QString untakenProblemsText = lines({
+    QStringLiteral("select codbox,codproblema,numped from problemaitens"),
+    QStringLiteral("where problemaitens.dtfim is null"),
+    QStringLiteral("and (problemaitens.codbox=0 or problemaitens.codbox is null)"),
+    QStringLiteral("and numped not in "),
+    QStringLiteral("(select numped from problemaitens where dtfim is null  and dtinicio is not null)"),
+    QStringLiteral("and problemaitens.numped not in "),
+    QStringLiteral("(select numped from pedido where status='O' or status='P')"),
+});
+
+// The order list, narrowed to the order numbers given (none: not narrowed).
+// Its columns are the ones the board and the windows it opens read.
+QString ordersText(const QString &numbers)
+{
+    QStringList statement {
+        QStringLiteral("select cadcliente.codcli,cadcliente.cliente,pedido.numped,pedido.dtpedido,"),
+        QStringLiteral("pedido.funcfechaos,pedido.dtfatura,pedido.funcreabreos, pedido.tipopedido,  "),
+        QStringLiteral("pedido.usuarioaguardaretirada,pedido.codusuarioaguadaretirarada,"),
+        QStringLiteral("pedido.status,pedido.dtprevisao,pedido.osgarantia,pedido.obsinterna"),
+        QStringLiteral(",pedido.marca,pedido.modelo,pedido.placa,pedido.cor,pedido.ano "),
+        QStringLiteral(" from problemaitens,cadcliente,pedido    "),
+        QStringLiteral(" left join pedidoitens on pedidoitens.numped=pedido.numped"),
+        QStringLiteral(" where cadcliente.codcli=pedido.codcli "),
+        QStringLiteral(" and problemaitens.numped=pedido.numped"),
+        QStringLiteral(" and pedido.tipoos='S'"),
+        QStringLiteral(" and pedido.dtfatura is null"),
+        QStringLiteral(" and pedido.status is not null "),
+        QStringLiteral(" and problemaitens.dtfim is null"),
+        QStringLiteral(" and pedido.status<>'O'"),
+        QStringLiteral(" and pedido.status<>'R'"),
+        QStringLiteral(" and pedido.status<>'P'"),
+        QStringLiteral(" and pedido.tipopedido<>'O'"),
+    };
+    if (!numbers.isEmpty())
+        statement << QStringLiteral("and pedido.numped in  (") + numbers + QLatin1Char(')');
+    // The order table in the schema's own case: servers with case-sensitive
+    // table names (Linux) refuse "PEDIDO.NUMPED".
+    statement << QStringLiteral(" GROUP BY pedido.numped ")
+              << QStringLiteral(" order by pedido.Sequencia,pedido.numped");
+    return lines(statement);
+}
+
+// The order numbers of a filter's rows, in the server's order, repeats kept,
+// separated by commas, none after the last; empty for no rows. Formed from
+// the numbers as integers, never from the text a row holds.
+QString orderNumbers(const Statement &filter)
+{
+    QStringList numbers;
+    for (int row = 0; row < filter.rowCount(); ++row)
+        numbers << QString::number(filter.value(row, QStringLiteral("numped")).toLongLong());
+    return numbers.join(QLatin1Char(','));
+}
+
+const QString problemsText = lines({
+    QStringLiteral("select * from problemaitens "),
+    QStringLiteral(" where numped=?"),
+    QStringLiteral(" and problemaitens.dtfim is null"),
+});
+
+const QString openProblemText = lines({
+    QStringLiteral("select * from problemaitens"),
+    QStringLiteral("where dtfim is null"),
+    QStringLiteral("and codproblema=?"),
+});
+
+} // namespace
+
+BoardStore::BoardStore(Connection &connection)
+    : openProblems_(connection, QStringLiteral("openProblems"), openProblemsText)
+    , untakenProblems_(connection, QStringLiteral("untakenProblems"), untakenProblemsText)
+    , orders_(connection, QStringLiteral("orders"), ordersText({}))
+    , problems_(connection, QStringLiteral("problems"), problemsText)
+    , openProblem_(connection, QStringLiteral("openProblem"), openProblemText)
+{
+}
+
+void BoardStore::readOrders()
+{
+    openProblems_.open();
+    Statement *filter = &openProblems_;
+    if (openProblems_.rowCount() == 0) {
+        untakenProblems_.open();
+        filter = &untakenProblems_;
+    }
+    const QString numbers = orderNumbers(*filter);
+    openProblems_.close();
+    untakenProblems_.close();
+    orders_.setText(ordersText(numbers));
+    orders_.open();
+}
+
+void BoardStore::readProblems(qint64 order)
+{
+    problems_.bind(0, order);
+    problems_.open();
+}
+
+bool BoardStore::problemStillOpen(qint64 problem)
+{
+    openProblem_.bind(0, problem);
+    openProblem_.open();
+    const bool open = openProblem_.rowCount() > 0;
+    openProblem_.close();
+    return open;
+}

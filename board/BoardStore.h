@@ -1,0 +1,43 @@
+#pragma once
+
+#include "data/Statement.h"
+
+class Connection;
+
+// The service board's statements, each prepared once per session and run
+// again with its values bound: the open-job filter, the order list it gives,
+// the unfinished problems of one order and the re-check of one problem.
+//
+// The list is the same on every terminal: nothing here reads the bay or the
+// specialty of whoever works at it.
+class BoardStore
+{
+public:
+    explicit BoardStore(Connection &connection);
+
+    // The orders with work to do, one row each, sorted by their place in the
+    // workshop's sequence and their number. The order numbers of the open
+    // problems (or, when there are none, of the problems no bay has taken)
+    // narrow the list; repeats and the server's order are kept, as the list
+    // has always been written. Reopens orders().
+    void readOrders();
+    Statement &orders() { return orders_; }
+
+    // The unfinished problems of an order, every column of problemaitens, in
+    // the server's order. Reopens problems().
+    void readProblems(qint64 order);
+    // Lets go of the problem list: no order to show problems of.
+    void closeProblems() { problems_.close(); }
+    Statement &problems() { return problems_; }
+
+    // Whether the problem is still unfinished; another terminal may have
+    // finished it since the list was read.
+    bool problemStillOpen(qint64 problem);
+
+private:
+    Statement openProblems_;
+    Statement untakenProblems_;
+    Statement orders_;
+    Statement problems_;
+    Statement openProblem_;
+};

@@ -1,0 +1,99 @@
+#include "job/JobModel.h"
+
+#include "job/JobStore.h"
+#include "ui/ListRefresh.h"
+#include "ui/Messages.h"
+
+namespace
+{
+
+QList<GridColumn> itemColumns()
+{
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    return {
+        { QStringLiteral("codprod"), QStringLiteral("CÓDIGO"), 61, {}, right },
+        { QStringLiteral("referencia"), QStringLiteral("REFERENCIA"), 94 },
+        { QStringLiteral("descricao"), QStringLiteral("DESCRIÇÃO"), 310 },
+        { QStringLiteral("qt"), QStringLiteral("QTDE"), 70, {}, right },
+    };
+}
+
+} // namespace
+
+JobModel::JobModel(JobStore &store, const JobRef &job, const Session &session, QObject *parent)
+    : QObject(parent)
+    , store_(store)
+    , job_(job)
+    , session_(session)
+    , items_(store.itemList(), itemColumns())
+{
+}
+
+void JobModel::load()
+{
+    store_.stampBay(job_, session_);
+    store_.readItems(job_);
+    readButtons();
+}
+
+bool JobModel::isService(int row) const
+{
+    return items_.fieldText(row, QStringLiteral("revenda")) == QLatin1String("N");
+}
+
+JobModel::StartOutcome JobModel::start()
+{
+    store_.readItems(job_);
+    if (items_.rowCount() == 0) {
+        Messages::warning(QStringLiteral("Não tem itens lançados na OS"));
+        return StartOutcome::NoItems;
+    }
+    if (!Messages::question(QStringLiteral("Deseja INICIAR o serviço agora?")))
+        return StartOutcome::Declined;
+
+    const StartResult result = store_.start(job_, session_);
+    if (!result.started) {
+        Messages::warning(QStringLiteral("Este serviço já está sendo executado"));
+        readButtons();
+        return StartOutcome::AlreadyRunning;
+    }
+    setButtons(!result.dates.started, !result.dates.finished);
+    return StartOutcome::Started;
+}
+
+JobModel::FinishOutcome JobModel::finish()
+{
+    if (!Messages::question(QStringLiteral("Deseja FINALIZAR o serviço agora?")))
+        return FinishOutcome::Declined;
+
+    const FinishResult result = store_.finish(job_, session_);
+    if (!result.finished) {
+        Messages::warning(QStringLiteral("Este serviço já foi finalizado"));
+        return FinishOutcome::AlreadyFinished;
+    }
+    outcome_ = result.vehicleReady ? JobOutcome::VehicleReady : JobOutcome::Finished;
+    if (result.vehicleReady)
+        Messages::information(QStringLiteral("Veículo já pode ser entrege ao cliente"));
+
+    // The finish left the start date as it was.
+    if (!refreshList([this] { readButtons(); }))
+        setButtons(canStart_, false);
+    return result.vehicleReady ? FinishOutcome::VehicleReady : FinishOutcome::Finished;
+}
+
+void JobModel::readButtons()
+{
+    const ProblemDates dates = store_.readDates(job_);
+    setButtons(!dates.started, !dates.finished);
+}
+
+void JobModel::setButtons(bool canStart, bool canFinish)
+{
+    const bool canRequest = canStart || canFinish;
+    if (canStart == canStart_ && canFinish == canFinish_ && canRequest == canRequest_)
+        return;
+    canStart_ = canStart;
+    canFinish_ = canFinish;
+    canRequest_ = canRequest;
+    Q_EMIT changed();
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "data/Statement.h"
+
+class Connection;
+struct JobRef;
+struct Session;
+
+// What the buttons' rule reads of a problem: whether its repair was started
+// (dtinicio set) and whether it was finished (dtfim set). A problem that is
+// gone reads as neither.
+struct ProblemDates {
+    bool started = false;
+    bool finished = false;
+};
+
+struct StartResult {
+    // False when another terminal had started or finished the problem first:
+    // nothing was written.
+    bool started = false;
+    // The problem's dates as the start left them.
+    ProblemDates dates;
+};
+
+struct FinishResult {
+    // False when another terminal had finished the problem first: nothing
+    // was written.
+    bool finished = false;
+    // The finished problem was the order's last open one: the order is closed
+    // for pickup and its customer is to be called.
+    bool vehicleReady = false;
+};
+
+// The job's statements, each prepared once per session and run again with its
+// values bound: the bay stamp on the problem's items, the item list, the
+// problem's dates, the start with its print queue, and the finish with the
+// order's closing. Each write is one unit of work (runTransaction) with the
+// check that finds, after a lost commit, whether the unit was written.
+class JobStore
+{
+public:
+    explicit JobStore(Connection &connection);
+
+    // Writes the session's bay on every item of the problem.
+    void stampBay(const JobRef &job, const Session &session);
+
+    // The problem's items, those with an employee and those without one, in
+    // the server's order. Reopens itemList().
+    void readItems(const JobRef &job);
+    Statement &itemList() { return items_; }
+
+    ProblemDates readDates(const JobRef &job);
+
+    // Starts the repair of a problem nobody has started or finished: the
+    // problem takes the session's user and bay and the server's date and
+    // time, its items the bay, and its unprinted items go to the print queue.
+    // Reopens itemList().
+    StartResult start(const JobRef &job, const Session &session);
+
+    // Finishes the repair of a problem that is still open with the session's
+    // user and the server's date and time. When no other problem of the order
+    // is open any more, the order is closed for pickup with a note of who did
+    // it and when (the terminal's clock), and its customer is to be called.
+    FinishResult finish(const JobRef &job, const Session &session);
+
+private:
+    // The started problem's unprinted items into the print queue, inside the
+    // start's unit.
+    void queueForPrinting(const JobRef &job, const Session &session);
+    // Inside the finish's unit: changes the order's row and changes it back.
+    void claimOrder(int order);
+
+    Connection &connection_;
+    Statement bayStamp_;
+    Statement bayStampWritten_;
+    Statement items_;
+    Statement dates_;
+    Statement start_;
+    Statement startWritten_;
+    Statement queueDelete_;
+    Statement unprinted_;
+    Statement queueInsert_;
+    Statement markPrinted_;
+    Statement queueRelease_;
+    Statement claimOrder_;
+    Statement finish_;
+    Statement finishWritten_;
+    Statement openProblems_;
+    Statement closeOrder_;
+    Statement callCustomer_;
+};

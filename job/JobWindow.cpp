@@ -1,0 +1,175 @@
+#include "job/JobWindow.h"
+
+#include "job/MenuPictures.h"
+#include "requests/RequestWindow.h"
+#include "ui/Application.h"
+#include "ui/DataGrid.h"
+#include "ui/Fonts.h"
+#include "ui/GlowButton.h"
+#include "ui/Handler.h"
+#include "ui/Memo.h"
+#include "ui/ModalOpener.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace
+{
+
+const QColor yellow(255, 255, 0);
+const QColor white(255, 255, 255);
+
+GlowButton *actionButton(const QString &text, const QString &name, MenuAction action, int x, QWidget *parent)
+{
+    auto *button = new GlowButton(text, name, parent);
+    button->setGeometry(x, 222, 177, 41);
+    button->setPictures(menuPicture(action, false), menuPicture(action, true));
+    return button;
+}
+
+} // namespace
+
+JobWindow::JobWindow(Connection &connection, const JobRef &job, const Session &session, QWidget *owner)
+    : SecondaryWindow(owner)
+    , connection_(connection)
+    , session_(session)
+    , store_(connection)
+    , model_(store_, job, session)
+{
+    setObjectName(QStringLiteral("jobWindow"));
+    setWindowTitle(QStringLiteral("Menu"));
+    setFixedSize(740, 548);
+    exitButton()->move(626, 3);
+
+    auto *upper = new QWidget(bodyPanel());
+    upper->setObjectName(QStringLiteral("upperPart"));
+    upper->setFixedHeight(267);
+    buildHeader(upper, job.header);
+
+    description_ = new Memo(QStringLiteral("descriptionMemo"), upper);
+    description_->setGeometry(0, 131, 733, 89);
+    description_->setFont(tahoma(9));
+    description_->setColor(palette().color(QPalette::ToolTipBase));
+    description_->setPlainText(job.description);
+    caption(QStringLiteral("DESCRIÇÃO DO PROBLEMA"), 0, 117, upper)->setBuddy(description_);
+
+    start_
+        = actionButton(QStringLiteral("INICIAR CONSERTO"), QStringLiteral("startButton"), MenuAction::Start, 1, upper);
+    request_ = actionButton(QStringLiteral("SOLICITAÇÃO DE PEÇAS E SERVIÇOS"), QStringLiteral("requestButton"),
+        MenuAction::Request, 276, upper);
+    finish_ = actionButton(
+        QStringLiteral("FINALIZAR O CONSERTO"), QStringLiteral("finishButton"), MenuAction::Finish, 556, upper);
+
+    auto *itemsCaption = new QLabel(QStringLiteral("PRODUTOS INFORMADOS PARA O CONSERTO"), bodyPanel());
+    itemsCaption->setFont(tahoma(8, true));
+    itemsCaption->setAlignment(Qt::AlignCenter);
+
+    items_ = new DataGrid(model_.items(), QStringLiteral("itemGrid"), bodyPanel());
+    items_->setAccessibleName(itemsCaption->text());
+    items_->setFont(tahoma(8));
+    items_->setDrawColumnCell(
+        [this](CellStyle &style, int row, const GridColumn &column) { drawItem(style, row, column); });
+
+    auto *client = new QVBoxLayout(bodyPanel());
+    client->setContentsMargins(0, 0, 0, 0);
+    client->setSpacing(2);
+    client->addWidget(upper);
+    client->addWidget(itemsCaption);
+    client->addWidget(items_, 1);
+
+    connect(exitButton(), &GlowButton::clicked, this, &JobWindow::close);
+    connect(start_, &GlowButton::clicked, this, handler(this, &JobWindow::startRepair));
+    connect(request_, &GlowButton::clicked, this, handler(this, &JobWindow::requestParts));
+    connect(finish_, &GlowButton::clicked, this, handler(this, &JobWindow::finishRepair));
+    connect(&model_, &JobModel::changed, this, &JobWindow::showState);
+
+    prepare(session.login);
+    showState();
+    Application::runHandled([this] { model_.load(); });
+}
+
+// CHASSI shows the order number, and the places of KILOMETRAGEM,
+// RESPONSÁVEL, HR. ENTRADA and HR. PREVISÃO stay empty: the board's order list
+// has no chassis, mileage, person or times.
+void JobWindow::buildHeader(QWidget *upper, const OrderHeader &order)
+{
+    new MenuHeader(QRect(1, 1, 732, 109), 361, { 35, 71 }, upper);
+    orderHeader(order,
+        {
+            { QStringLiteral("PLACA"), { 54, 5 }, &OrderHeader::plate, QStringLiteral("plateValue"), { 96, 5, 65, 0 } },
+            { QStringLiteral("CHASSI"), { 48, 18 }, &OrderHeader::number, QStringLiteral("chassisValue"),
+                { 96, 18, 65, 0 } },
+            { QStringLiteral("MODELO"), { 199, 5 }, &OrderHeader::model, QStringLiteral("modelValue"),
+                { 249, 5, 106, 0 } },
+            { QStringLiteral("MARCA"), { 204, 18 }, &OrderHeader::make, QStringLiteral("makeValue"),
+                { 249, 18, 106, 0 } },
+            { QStringLiteral("NÚMERO DA OS"), { 48, 39 }, &OrderHeader::number, QStringLiteral("orderNumberValue"),
+                { 67, 50, 65, 0 }, Qt::AlignRight },
+            { QStringLiteral("CLIENTE"), { 48, 72 }, &OrderHeader::customer, QStringLiteral("customerValue"),
+                { 96, 72, 257, 0 } },
+            { QStringLiteral("ANO"), { 465, 5 }, &OrderHeader::year, QStringLiteral("yearValue"), { 494, 5, 65, 0 } },
+            { QStringLiteral("COR"), { 616, 5 }, &OrderHeader::colour, QStringLiteral("colourValue"),
+                { 645, 5, 65, 0 } },
+            { QStringLiteral("KILOMETRAGEM"), { 399, 18 } },
+            { QStringLiteral("RESPONSÁVEL"), { 562, 18 } },
+            { QStringLiteral("DT. ENTRADA"), { 415, 37 }, &OrderHeader::entered, QStringLiteral("enteredValue"),
+                { 493, 37, 65, 0 } },
+            { QStringLiteral("HR. ENTRADA"), { 414, 53 } },
+            { QStringLiteral("DT. PREVISÃO"), { 562, 37 }, &OrderHeader::due, QStringLiteral("dueValue"),
+                { 645, 37, 65, 0 } },
+            { QStringLiteral("HR. PREVISÃO"), { 561, 53 } },
+        },
+        upper);
+}
+
+void JobWindow::showState()
+{
+    start_->setEnabled(model_.canStart());
+    finish_->setEnabled(model_.canFinish());
+    request_->setEnabled(model_.canRequest());
+}
+
+// Cells take their column's font; services are drawn on yellow, and the
+// current row bold, 9 pt, black.
+void JobWindow::drawItem(CellStyle &style, int row, const GridColumn &column) const
+{
+    style.font.setPointSize(column.field == QLatin1String("referencia") ? 8 : 9);
+    const bool service = model_.isService(row);
+    if (service) {
+        style.background = yellow;
+        style.text = Qt::black;
+    }
+    if (style.selected) {
+        style.font.setBold(true);
+        style.font.setPointSize(9);
+        style.text = Qt::black;
+        style.background = service ? yellow : white;
+    }
+}
+
+void JobWindow::startRepair()
+{
+    model_.start();
+}
+
+// A finish closes the window, also one that found the problem finished
+// elsewhere; an error leaves it open.
+void JobWindow::finishRepair()
+{
+    if (model_.finish() != JobModel::FinishOutcome::Declined)
+        close();
+}
+
+void JobWindow::requestParts()
+{
+    openModal(new RequestWindow(connection_, model_.job(), session_, this));
+}
+
+void JobWindow::done(int result)
+{
+    if (!reported_) {
+        reported_ = true;
+        Q_EMIT closedWith(model_.outcome());
+    }
+    SecondaryWindow::done(result);
+}

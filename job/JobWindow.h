@@ -1,0 +1,55 @@
+#pragma once
+
+#include "base/SecondaryWindow.h"
+#include "job/JobModel.h"
+#include "job/JobRef.h"
+#include "job/JobStore.h"
+#include "login/Session.h"
+
+class Connection;
+class DataGrid;
+class GlowButton;
+class Memo;
+struct CellStyle;
+struct GridColumn;
+
+// The job window: one problem of one order. It shows what the board showed of
+// the order and the problem's description, lists the problem's items, and
+// offers starting and finishing the repair and requesting parts and services,
+// as its model allows. Opening it stamps the session's bay on the problem's
+// items. Whatever closes it, it reports its outcome (closedWith) as it
+// closes; a receiver must not let an error escape, as Qt's signal frames
+// cannot carry it.
+class JobWindow : public SecondaryWindow
+{
+    Q_OBJECT
+
+public:
+    JobWindow(Connection &connection, const JobRef &job, const Session &session, QWidget *owner);
+
+    JobModel &model() { return model_; }
+
+    void done(int result) override;
+
+Q_SIGNALS:
+    void closedWith(JobOutcome outcome);
+
+private:
+    void buildHeader(QWidget *upper, const OrderHeader &order);
+    void showState();
+    void drawItem(CellStyle &style, int row, const GridColumn &column) const;
+    void startRepair();
+    void finishRepair();
+    void requestParts();
+
+    Connection &connection_;
+    Session session_;
+    JobStore store_;
+    JobModel model_;
+    DataGrid *items_ = nullptr;
+    Memo *description_ = nullptr;
+    GlowButton *start_ = nullptr;
+    GlowButton *request_ = nullptr;
+    GlowButton *finish_ = nullptr;
+    bool reported_ = false;
+};

@@ -1,0 +1,34 @@
+#include "data/TextHelpers.h"
+
+#include <algorithm>
+
+QString digitsOnly(const QString &text)
+{
+    const auto isDigit = [](QChar unit) { return unit >= QLatin1Char('0') && unit <= QLatin1Char('9'); };
+    QString kept;
+    kept.reserve(text.size());
+    std::copy_if(text.cbegin(), text.cend(), std::back_inserter(kept), isDigit);
+    return kept.isEmpty() ? QStringLiteral("00000000000") : kept;
+}
+
+namespace
+{
+
+// Folding of U+00C0 to U+00FF; a blank entry keeps the code unit.
+constexpr char16_t latin1Fold[64 + 1]
+    = u"AAAAA\0\0CEEEEIIII\0NOOOOO\0\0UUUU\0\0\0aaaaa\0\0ceeeeiiii\0nooooo\0\0uuuu\0\0\0";
+
+} // namespace
+
+QString withoutAccents(const QString &text)
+{
+    QString result = text;
+    for (QChar &unit : result) {
+        const char16_t code = unit.unicode();
+        if (code == u'\'')
+            unit = QLatin1Char(' ');
+        else if (code >= 0xC0 && code <= 0xFF && latin1Fold[code - 0xC0] != 0)
+            unit = QChar(latin1Fold[code - 0xC0]);
+    }
+    return result;
+}

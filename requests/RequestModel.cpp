@@ -1,0 +1,139 @@
+#include "requests/RequestModel.h"
+
+#include "ui/ListRefresh.h"
+#include "ui/Messages.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace
+{
+
+QList<GridColumn> listColumns()
+{
+    const Qt::Alignment number = Qt::AlignRight | Qt::AlignVCenter;
+    const Qt::Alignment text = Qt::AlignLeft | Qt::AlignVCenter;
+    return {
+        { QStringLiteral("dtsolicitacao"), QStringLiteral("DATA"), 76 },
+        { QStringLiteral("hrsolicitacao"), QStringLiteral("HORA"), 73 },
+        { QStringLiteral("usuario"), QStringLiteral("SOLICITANTE"), 0, {}, text, 30 },
+        { QStringLiteral("codprod"), QStringLiteral("CÓDIGO"), 73, {}, number },
+        { QStringLiteral("descricao"), QStringLiteral("DESCRIÇÃO"), 324 },
+        { QStringLiteral("und"), QStringLiteral("UND"), 0, {}, text, 5 },
+        { QStringLiteral("qt"), QStringLiteral("QTDE."), 0, {}, number, 10 },
+        // One character wide; the title sets the width.
+        { QStringLiteral("status"), QStringLiteral("STATUS"), 0, {}, text, 7 },
+        { QStringLiteral("usuarioApv"), QStringLiteral("APROVADO POR"), 133 },
+        { QStringLiteral("dtApv"), QStringLiteral("DT.APROV"), 74 },
+        { QStringLiteral("hrApv"), QStringLiteral("HR.APROV."), 76 },
+    };
+}
+
+} // namespace
+
+RequestModel::RequestModel(RequestStore &store, JobRef job, Session session, QObject *parent)
+    : QObject(parent)
+    , store_(store)
+    , job_(std::move(job))
+    , session_(std::move(session))
+    , list_(store.list(), listColumns())
+{
+    listReload_.setInterval(3000);
+    connect(&listReload_, &QTimer::timeout, this, [this] {
+        try {
+            store_.readList(job_.problem);
+            listReload_.stop();
+        } catch (const std::exception &) {
+            // Still no connection: the person was told once; the next tick tries again.
+        }
+    });
+}
+
+void RequestModel::load()
+{
+    store_.readList(job_.problem);
+}
+
+bool RequestModel::isProductCode(const QString &text)
+{
+    return std::all_of(
+        text.cbegin(), text.cend(), [](QChar unit) { return unit >= QLatin1Char('0') && unit <= QLatin1Char('9'); });
+}
+
+void RequestModel::setCodeText(const QString &text)
+{
+    codeText_ = text;
+    lookUp();
+}
+
+void RequestModel::takePickedCode(qint64 code)
+{
+    putCode(QString::number(code));
+}
+
+void RequestModel::putCode(const QString &text)
+{
+    setCodeText(text);
+    Q_EMIT codeTextSet(codeText_);
+}
+
+void RequestModel::lookUp()
+{
+    product_.reset();
+    // A text that is no code finds no product.
+    if (isProductCode(codeText_)) {
+        try {
+            product_ = store_.product(codeText_.isEmpty() ? 0 : codeText_.toLongLong());
+        } catch (const std::exception &) {
+            // The lookup only informs while a code is typed: a product that
+            // cannot be read counts as none found, without interrupting the
+            // typing.
+        }
+    }
+    Q_EMIT productChanged();
+}
+
+QString RequestModel::description() const
+{
+    return product_ ? product_->description : QString();
+}
+
+QString RequestModel::stock() const
+{
+    return product_ ? product_->stock : QString();
+}
+
+RequestOutcome RequestModel::insert(std::optional<qint64> quantity)
+{
+    if (!product_)
+        return RequestOutcome::NoProduct;
+    if (!quantity || *quantity <= 0) {
+        Messages::warning(QStringLiteral("Quantidade inválida. Informe a quantidade em números inteiros."));
+        return RequestOutcome::Refused;
+    }
+    store_.insert(job_, session_, *product_, *quantity);
+    // The request is written: the code is ready for the next one.
+    putCode(QStringLiteral("0"));
+    reloadList();
+    return RequestOutcome::Written;
+}
+
+RequestOutcome RequestModel::withdraw(int row)
+{
+    // The status as the list last read it: the stock counter decides on the
+    // rows, and only a request still pending may be withdrawn.
+    if (list_.fieldText(row, QStringLiteral("status")) != QLatin1String("P")) {
+        Messages::warning(QStringLiteral("Este item não está mais pendente de aprovação"));
+        return RequestOutcome::Refused;
+    }
+    store_.withdraw(list_.fieldValue(row, QStringLiteral("codsolicitacao")).toLongLong());
+    reloadList();
+    return RequestOutcome::Written;
+}
+
+void RequestModel::reloadList()
+{
+    listReload_.stop();
+    if (!refreshList([this] { store_.readList(job_.problem); }))
+        listReload_.start();
+}

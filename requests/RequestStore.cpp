@@ -1,0 +1,135 @@
+#include "requests/RequestStore.h"
+
+#include "data/DatabaseError.h"
+#include "data/Statement.h"
+#include "data/WriteTransaction.h"
+#include "job/JobRef.h"
+#include "login/Session.h"
+
+namespace
+{
+
+// The product's record as the system's programs know it: a catalogue without
+// one of these columns is not the one requests are written against, and its
+// products are not offered.
+const QStringList productColumns { QStringLiteral("codprod"), QStringLiteral("descricao"), QStringLiteral("qtestoque"),
+    QStringLiteral("punit"), QStringLiteral("dtultvenda"), QStringLiteral("pcusto"), QStringLiteral("vlmenorpreco"),
+    QStringLiteral("percomis"), QStringLiteral("TipoFracionamento"), QStringLiteral("PerComissExt"),
+    QStringLiteral("prconcorrente"), QStringLiteral("iss"), QStringLiteral("percipi"), QStringLiteral("perinss"),
+    QStringLiteral("percsll"), QStringLiteral("perirpj"), QStringLiteral("percofins"),
+    QStringLiteral("percdebpiscofins"), QStringLiteral("percustoop"), QStringLiteral("vlcustooperacional"),
+    QStringLiteral("percdebicms"), QStringLiteral("vldebicms"), QStringLiteral("vlcomissao"), QStringLiteral("codfunc"),
+    QStringLiteral("vlfixComissao"), QStringLiteral("codsecao") };
+
+std::unique_ptr<Statement> statement(Connection &connection, const char *name, const char *text)
+{
+    return std::make_unique<Statement>(connection, QString::fromLatin1(name), QString::fromUtf8(text));
+}
+
+// Runs a check: true when it found a row. Its result is let go.
+bool found(Statement &check)
+{
+    check.open();
+    const bool any = check.rowCount() > 0;
+    check.close();
+    return any;
+}
+
+} // namespace
+
+RequestStore::RequestStore(Connection &connection)
+    : connection_(connection)
+    , list_(statement(connection, "requestList",
+          "select solicitacaoitens.codsolicitacao, solicitacaoitens.dtsolicitacao,\n"
+          " solicitacaoitens.hrsolicitacao, solicitacaoitens.codusur, \n"
+          " solicitacaoitens.usuario, solicitacaoitens.codprod, solicitacaoitens.qt,\n"
+          " solicitacaoitens.status, solicitacaoitens.codusurApv, solicitacaoitens.usuarioApv, \n"
+          " solicitacaoitens.dtApv, solicitacaoitens.hrApv, cadprod.descricao, \n"
+          "cadprod.und\n"
+          "FROM solicitacaoitens, cadprod\n"
+          "where solicitacaoitens.codprod = cadprod.codprod\n"
+          "and solicitacaoitens.codproblema=?\n"
+          "order by  solicitacaoitens.codsolicitacao desc"))
+    , product_(statement(connection, "productLookup", "select * from cadprod where codprod=?"))
+    , insert_(statement(connection, "requestInsert",
+          "INSERT INTO solicitacaoitens set\n"
+          "dtsolicitacao=current_date\n"
+          ", hrsolicitacao=current_time\n"
+          ", codusur=?\n"
+          ", usuario=?\n"
+          ", codprod=?\n"
+          ", qt=?\n"
+          ", ptabela=?\n"
+          ", status='P'\n"
+          ", numped=?\n"
+          ", codproblema=?\n"
+          ", codbox=?"))
+    , inserted_(statement(connection, "requestInserted",
+          "select codsolicitacao from solicitacaoitens where codsolicitacao=?\n"
+          " and codusur=?\n"
+          " and codbox=?\n"
+          " and codproblema=?"))
+    , withdraw_(statement(connection, "requestWithdraw", "DELETE FROM solicitacaoitens WHERE codsolicitacao=?"))
+    , withdrawn_(statement(
+          connection, "requestWithdrawn", "select codsolicitacao from solicitacaoitens where codsolicitacao=?"))
+{
+}
+
+RequestStore::~RequestStore() = default;
+
+void RequestStore::readList(int problem)
+{
+    list_->bind(0, problem);
+    list_->open();
+}
+
+std::optional<Product> RequestStore::product(qint64 code)
+{
+    Statement &lookup = *product_;
+    lookup.bind(0, code);
+    lookup.open();
+    for (const QString &column : productColumns) {
+        if (lookup.column(column) < 0) {
+            lookup.close();
+            throw DatabaseError(QStringLiteral("%1: Field '%2' not found").arg(lookup.objectName(), column));
+        }
+    }
+    std::optional<Product> product;
+    if (lookup.rowCount() > 0) {
+        product = Product { lookup.value(0, QStringLiteral("codprod")).toLongLong(),
+            lookup.text(0, QStringLiteral("descricao")), lookup.text(0, QStringLiteral("qtestoque")),
+            lookup.value(0, QStringLiteral("punit")) };
+    }
+    lookup.close();
+    return product;
+}
+
+qint64 RequestStore::insert(const JobRef &job, const Session &session, const Product &product, qint64 quantity)
+{
+    qint64 request = 0;
+    // The key the server gave this insert, on a row of this user, bay and
+    // problem: no other insert has both.
+    const auto written = [&] {
+        inserted_->bindAll({ request, session.user, session.bay, job.problem });
+        return found(*inserted_);
+    };
+    runTransaction(connection_, written, [&] {
+        insert_->bindAll({ session.user, session.login, product.code, quantity, product.price, job.order, job.problem,
+            session.bay });
+        insert_->execute();
+        request = insert_->lastInsertId();
+    });
+    return request;
+}
+
+void RequestStore::withdraw(qint64 request)
+{
+    const auto written = [&] {
+        withdrawn_->bind(0, request);
+        return !found(*withdrawn_);
+    };
+    runTransaction(connection_, written, [&] {
+        withdraw_->bind(0, request);
+        withdraw_->execute();
+    });
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <optional>
+
+class Connection;
+class Statement;
+struct JobRef;
+struct Session;
+
+// A product of the catalogue, as a request names it.
+struct Product {
+    qint64 code = 0;
+    QString description;
+    QString stock;
+    // punit, as the database gave it: the request's table price.
+    QVariant price;
+};
+
+// The requests of parts and services: each statement prepared once on the
+// connection and run with its values bound. Every write is one unit of work;
+// the check that finds whether a lost commit was written sits beside it.
+class RequestStore
+{
+public:
+    explicit RequestStore(Connection &connection);
+    ~RequestStore();
+    RequestStore(const RequestStore &) = delete;
+    RequestStore &operator=(const RequestStore &) = delete;
+
+    // The requests of one problem, whoever made them, newest first, with the
+    // product's description and unit; the result is list()'s.
+    void readList(int problem);
+    Statement &list() { return *list_; }
+
+    // The catalogue's product with this code; none when no product has it.
+    // A catalogue that lacks a column of the product's record raises an error.
+    std::optional<Product> product(qint64 code);
+
+    // Writes a request, pending approval, of the session's user at his bay
+    // for the job's problem, dated by the server; the key the server gave it.
+    qint64 insert(const JobRef &job, const Session &session, const Product &product, qint64 quantity);
+
+    // Deletes a request.
+    void withdraw(qint64 request);
+
+private:
+    Connection &connection_;
+    // Held apart, so that the store's users need not know the data layer.
+    std::unique_ptr<Statement> list_;
+    std::unique_ptr<Statement> product_;
+    std::unique_ptr<Statement> insert_;
+    std::unique_ptr<Statement> inserted_;
+    std::unique_ptr<Statement> withdraw_;
+    std::unique_ptr<Statement> withdrawn_;
+};
