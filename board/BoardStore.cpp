@@ -5,13 +5,8 @@
 namespace
 {
 
-QString lines(const QStringList &statement)
-{
-    return statement.join(QLatin1Char('\n'));
-}
-
 // The unfinished problems of the orders that are not in status O, P or R.
-const QString openProblemsText = lines({
+const QString openProblemsText = Statement::lines({
     QStringLiteral("select problemaitens.codbox,problemaitens.codproblema,problemaitens.numped"),
     QStringLiteral("   from problemaitens,pedido"),
     QStringLiteral(" where problemaitens.dtfim is null"),
@@ -23,7 +18,7 @@ const QString openProblemsText = lines({
 
 // The unfinished problems that no bay has taken, in orders where nothing is
 // under way and that are not in status O or P.
-const QString untakenProblemsText = lines({
+const QString untakenProblemsText = Statement::lines({
     QStringLiteral("select codbox,codproblema,numped from problemaitens"),
     QStringLiteral("where problemaitens.dtfim is null"),
     QStringLiteral("and (problemaitens.codbox=0 or problemaitens.codbox is null)"),
@@ -62,7 +57,7 @@ QString ordersText(const QString &numbers)
     // table names (Linux) refuse "PEDIDO.NUMPED".
     statement << QStringLiteral(" GROUP BY pedido.numped ")
               << QStringLiteral(" order by pedido.Sequencia,pedido.numped");
-    return lines(statement);
+    return Statement::lines(statement);
 }
 
 // The order numbers of a filter's rows, in the server's order, repeats kept,
@@ -76,13 +71,13 @@ QString orderNumbers(const Statement &filter)
     return numbers.join(QLatin1Char(','));
 }
 
-const QString problemsText = lines({
+const QString problemsText = Statement::lines({
     QStringLiteral("select * from problemaitens "),
     QStringLiteral(" where numped=?"),
     QStringLiteral(" and problemaitens.dtfim is null"),
 });
 
-const QString openProblemText = lines({
+const QString openProblemText = Statement::lines({
     QStringLiteral("select * from problemaitens"),
     QStringLiteral("where dtfim is null"),
     QStringLiteral("and codproblema=?"),

@@ -12,18 +12,13 @@
 namespace
 {
 
-QString lines(const QStringList &statement)
-{
-    return statement.join(QLatin1Char('\n'));
-}
-
-const QString bayStampText = lines({
+const QString bayStampText = Statement::lines({
     QStringLiteral("update pedidoitens set codbox=?"),
     QStringLiteral(" where codproblema=?"),
 });
 
 // The problem's items the bay stamp has not reached.
-const QString bayStampWrittenText = lines({
+const QString bayStampWrittenText = Statement::lines({
     QStringLiteral("select coditem from pedidoitens where codproblema=?"),
     QStringLiteral(" and (codbox is null or codbox<>?)"),
 });
@@ -43,7 +38,7 @@ const QStringList itemColumns {
 // The items with an employee (his name with them), then those without one
 // (employee 0, a blank name). An item whose employee is unknown is in neither.
 // Values: problem, order, order, problem.
-const QString itemsText = lines(itemColumns
+const QString itemsText = Statement::lines(itemColumns
     + QStringList {
         QStringLiteral("pedidoitens.codfunc, cadfunc.nome, cadprod.und         "),
         QStringLiteral("FROM pedidoitens,cadprod,pedido,cadfunc   "),
@@ -74,7 +69,7 @@ const QString datesText = QStringLiteral("select dtinicio,dtfim from problemaite
 // Takes effect only on a problem nobody has started or finished: a second bay
 // that started the same problem would otherwise empty the first one's print
 // queue and find nothing left to print.
-const QString startText = lines({
+const QString startText = Statement::lines({
     QStringLiteral("update problemaitens set "),
     QStringLiteral("  status ='M'"),
     QStringLiteral(", codusur= ?"),
@@ -88,7 +83,7 @@ const QString startText = lines({
 
 // A start whose answer was lost stands when the problem carries this user's
 // and this bay's start.
-const QString startWrittenText = lines({
+const QString startWrittenText = Statement::lines({
     QStringLiteral("select codproblema from problemaitens where codproblema=?"),
     QStringLiteral(" and dtinicio is not null and codusur=?"),
     QStringLiteral(" and codbox=?"),
@@ -97,14 +92,14 @@ const QString startWrittenText = lines({
 const QString queueDeleteText = QStringLiteral("delete from imprimir where CodProblema=?");
 
 // An item is queued only while its flag holds "N".
-const QString unprintedText = lines({
+const QString unprintedText = Statement::lines({
     QStringLiteral("select CodImpressora from pedidoitens"),
     QStringLiteral(" where coditem=?"),
     QStringLiteral(" and impresso='N'"),
 });
 
 // The printing program leaves a row alone while it carries "O".
-const QString queueInsertText = lines({
+const QString queueInsertText = Statement::lines({
     QStringLiteral("insert into imprimir set "),
     QStringLiteral("  numped=?"),
     QStringLiteral(" ,codprod=?"),
@@ -114,12 +109,12 @@ const QString queueInsertText = lines({
     QStringLiteral(" ,CodProblema=?"),
 });
 
-const QString markPrintedText = lines({
+const QString markPrintedText = Statement::lines({
     QStringLiteral("update pedidoitens set impresso='S'"),
     QStringLiteral(" where coditem=?"),
 });
 
-const QString queueReleaseText = lines({
+const QString queueReleaseText = Statement::lines({
     QStringLiteral("update imprimir set "),
     QStringLiteral(" impressao='N'"),
     QStringLiteral(" where CodProblema=?"),
@@ -127,13 +122,13 @@ const QString queueReleaseText = lines({
 
 // Changes the customer-call flag whatever it holds (a NULL, read as false,
 // ends as false after two runs).
-const QString claimOrderText = lines({
+const QString claimOrderText = Statement::lines({
     QStringLiteral("update pedido set chamarcliente = not coalesce(chamarcliente, false)"),
     QStringLiteral(" where numped=?"),
 });
 
 // Takes effect only on a problem that is still open.
-const QString finishText = lines({
+const QString finishText = Statement::lines({
     QStringLiteral("update problemaitens set "),
     QStringLiteral("  status ='F'"),
     QStringLiteral(", dtfim =current_date"),
@@ -146,18 +141,18 @@ const QString finishText = lines({
 
 // A finish whose answer was lost stands when the problem carries this user's
 // finish; the order's closing belonged to the same unit.
-const QString finishWrittenText = lines({
+const QString finishWrittenText = Statement::lines({
     QStringLiteral("select codproblema from problemaitens where codproblema=?"),
     QStringLiteral(" and dtfim is not null and codusurFim=?"),
 });
 
-const QString openProblemsText = lines({
+const QString openProblemsText = Statement::lines({
     QStringLiteral("select codproblema from problemaitens where numped=?"),
     QStringLiteral("and dtfim is null"),
 });
 
 // Values: the pickup note, the user twice, the order.
-const QString closeOrderText = lines({
+const QString closeOrderText = Statement::lines({
     QStringLiteral("update pedido set status='R'"),
     QStringLiteral(",dtconclusaoos=current_date"),
     QStringLiteral(",usuarioaguardaretirada=?"),
@@ -166,7 +161,7 @@ const QString closeOrderText = lines({
     QStringLiteral("  where numped=?"),
 });
 
-const QString callCustomerText = lines({
+const QString callCustomerText = Statement::lines({
     QStringLiteral("update pedido set chamarcliente=true "),
     QStringLiteral(" where numped=?"),
 });

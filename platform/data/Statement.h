@@ -32,6 +32,8 @@ public:
     // A text that depends on values the program holds as integers (a list of
     // order numbers): prepared again when it changes.
     void setText(const QString &text);
+    // A statement's lines as one text, joined with line breaks.
+    static QString lines(const QStringList &lines) { return lines.join(QLatin1Char('\n')); }
 
     // The value of the placeholder at `position` (0-based) for the next run.
     void bind(int position, const QVariant &value);
