@@ -1,19 +1,47 @@
 // The yardstick of the start-up and memory figures: the least a Qt Widgets
 // program does to show a window that a person can read (a window and one line
 // of text, which is what brings up the font system), started the same way as
-// the program and linked to Qt Widgets alone, without the program's database
-// libraries.
+// the program and linked to Qt Widgets and Qt SQL alone, without the program's
+// own libraries.
 //   mecavant_bare startup: prints "shown" once a dialog of the login dialog's
 //     size is shown, then ends.
 //   mecavant_bare memory: prints the resident memory in KiB once a maximised
-//     window is shown and painted.
+//     window is shown and painted while one MySQL connection is open to the
+//     program's server (sys.txt beside the executable and the MECAVANT_DB_*
+//     variables, as the program reads them): the driver, the client library
+//     and a session are what every database program holds.
 #include "ProbeSupport.h"
 #include "ProcessFigures.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QLabel>
+#include <QSqlDatabase>
+#include <QSqlError>
 #include <cstdio>
+
+namespace
+{
+
+QSqlDatabase openConnection()
+{
+    QString host = QStringLiteral("localhost");
+    QFile sysTxt(QCoreApplication::applicationDirPath() + QStringLiteral("/sys.txt"));
+    if (sysTxt.open(QIODevice::ReadOnly | QIODevice::Text))
+        host = QString::fromUtf8(sysTxt.readLine()).trimmed();
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"));
+    db.setHostName(host);
+    db.setPort(qEnvironmentVariableIsSet("MECAVANT_DB_PORT") ? qEnvironmentVariableIntValue("MECAVANT_DB_PORT") : 3306);
+    db.setDatabaseName(qEnvironmentVariable("MECAVANT_DB_NAME", QStringLiteral("beleza")));
+    db.setUserName(qEnvironmentVariable("MECAVANT_DB_USER", QStringLiteral("root")));
+    db.setPassword(qEnvironmentVariable("MECAVANT_DB_PASSWORD"));
+    if (!db.open())
+        qFatal("the bare program cannot connect: %s", qPrintable(db.lastError().text()));
+    return db;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -31,6 +59,7 @@ int main(int argc, char *argv[])
         return dialog.exec() == QDialog::Rejected ? 0 : 1;
     }
     if (what == "memory") {
+        const QSqlDatabase db = openConnection();
         QWidget window;
         auto *caption = new QLabel(QStringLiteral("Mecavant"), &window);
         caption->move(6, 2);

@@ -9,8 +9,7 @@
 // Its yardstick is the bare Qt program, mecavant_bare (BareQt.cpp).
 #include "ProbeSupport.h"
 #include "ProcessFigures.h"
-#include "board/UPrincipal.h"
-#include "login/LoginState.h"
+#include "board/ServiceBoard.h"
 #include "shell/Startup.h"
 #include "ui/Application.h"
 
@@ -21,22 +20,23 @@ namespace
 
 int startup(Application &app)
 {
-    ShownReporter reporter("TLogin", [] { Application::terminate(); });
+    ShownReporter reporter("LoginDialog", [] { Application::terminate(); });
     app.installEventFilter(&reporter);
     return runMecavant(app);
 }
 
 int memory()
 {
-    auto *board = new TfrmPincipal;
-    loginState.CODUSUARIO = QStringLiteral("1");
-    board->Edit1Change();
-    board->showMaximized();
+    ServiceBoard board;
+    // The login's result: the refresh lists the orders for whoever is
+    // logged in.
+    Session session;
+    session.user = 1;
+    board.model().setSession(session);
+    board.refresh();
+    board.showMaximized();
     settle();
     std::printf("%ld\n", processMemory(QCoreApplication::applicationPid()).residentKiB);
-    board->tmBuscaServicos.stop();
-    delete board;
-    frmPincipal = nullptr;
     return 0;
 }
 

@@ -7,17 +7,17 @@
 //                [--product C] --user-code U --user-name NAME --bay B --bay-name NAME
 //                [--cut answer|commit | --hold answer|commit]
 //
-// It logs in (the login state set directly), points the board at the order
-// and the problem, opens the job window as a double click does (and, for a
-// request, the request window with the product code typed and Enter pressed),
-// then prints "READY <connection id> <server port>" (the port tells a cluster
-// node from another) and reads one line from its standard
-// input: "GO <release time, ms since the epoch, UTC> <k>". It waits until the
-// release instant and presses the action's button (for a request, Enter on
-// the quantity). With k > 0, just before the k-th statement of the action an
-// administrator connection kills this terminal's session, so that the
-// statement finds the connection gone. Afterwards it leaves the windows as a
-// person does (Esc).
+// It logs in (the login's session given to the board directly), shows the
+// board and points it at the order, double-clicks the problem as a person does,
+// which opens the job window (and, for a request, the request window with the
+// product code typed and Enter pressed), then prints "READY <connection id>
+// <server port>" (the port tells a cluster node from another) and reads one
+// line from its standard input: "GO <release time, ms since the epoch, UTC>
+// <k>". It waits until the release instant and presses the action's button
+// (for a request, Enter on the quantity). With k > 0, just before the k-th
+// statement of the action an administrator connection kills this terminal's
+// session, so that the statement finds the connection gone. Afterwards it
+// leaves the windows as a person does (Esc); the board reads its list again.
 //
 // With --cut or --hold the terminal's connection goes through a relay of its
 // own (CommitCutter) that, from the release on, cuts the action's commit: its
@@ -26,8 +26,9 @@
 // the cluster node behind the proxy, which closes the link.
 //
 // Once the windows are left it prints "ACTED" and reads one more line: with
-// "REFRESH" it lets the board's refresh timer (its interval shortened) fire
-// once more and prints "REFRESHED" when the board has read its list again.
+// "REFRESH" it checks that the board's refresh timer runs and gives the board
+// its tick (every 200 ms instead of every 30 seconds) until the board has read
+// its list again, then prints "REFRESHED".
 //
 // Every message box is answered (Yes to questions) and printed; standard
 // output carries one record per line, tab-separated:
@@ -37,20 +38,22 @@
 // A text's line breaks are printed as "\n".
 #include "BayRecord.h"
 #include "CommitCutter.h"
-#include "board/UPrincipal.h"
+#include "WindowControls.h"
+#include "board/ServiceBoard.h"
 #include "data/Connection.h"
-#include "data/Query.h"
-#include "job/UMenu.h"
-#include "login/LoginState.h"
-#include "requests/USolicitacao.h"
+#include "data/Statement.h"
+#include "job/JobWindow.h"
+#include "requests/RequestWindow.h"
 #include "ui/Application.h"
-#include "ui/GlowButton.h"
+#include "ui/Memo.h"
 #include "ui/Messages.h"
-#include "ui/WholeNumberEdit.h"
+#include "ui/PanelGrid.h"
 
+#include <QAbstractButton>
 #include <QCommandLineParser>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QPointer>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -89,15 +92,44 @@ template <class Window> void whenShown(std::function<void(Window *)> action, int
     timer->start(10);
 }
 
-// Moves the query's cursor to the row whose field holds the wanted value.
-bool moveTo(Query &query, const QString &field, const QString &wanted)
+// A person clicks into a window before working in it: another window may
+// hold the activation (the job window's while the request window shows).
+void activate(QWidget *window)
 {
-    for (int row = 0; row < query.recordCount(); ++row) {
-        query.moveTo(row);
-        if (query.fieldByName(field) == wanted)
-            return true;
+    QElapsedTimer clock;
+    clock.start();
+    while (QApplication::activeWindow() != window && clock.elapsed() < 10000) {
+        window->activateWindow();
+        QTest::qWait(10);
     }
-    return false;
+    if (QApplication::activeWindow() != window)
+        giveUp(QStringLiteral("the window %1 did not become active").arg(window->objectName()));
+}
+
+QAbstractButton *button(const QWidget *window, const QString &caption)
+{
+    QAbstractButton *found = buttonCaptioned(window, caption);
+    if (!found)
+        giveUp(QStringLiteral("the window %1 shows no button %2").arg(window->objectName(), caption));
+    return found;
+}
+
+QLineEdit *field(const QWidget *window, const QString &caption)
+{
+    QLineEdit *found = fieldCaptioned(window, caption);
+    if (!found)
+        giveUp(QStringLiteral("the window %1 shows no field %2").arg(window->objectName(), caption));
+    return found;
+}
+
+// The row of the list whose field holds the wanted value; -1 when none does.
+int rowOf(const ResultModel &list, const QString &field, const QString &wanted)
+{
+    for (int row = 0; row < list.rowCount(); ++row) {
+        if (list.fieldText(row, field) == wanted)
+            return row;
+    }
+    return -1;
 }
 
 // The session killer: its own connection to the same server, opened before
@@ -160,9 +192,10 @@ CommitCutter::Cut cutOf(const QString &name)
 class Bay
 {
 public:
-    Bay(const Options &options, Connection &connection, Killer &killer, CommitCutter *cutter)
+    Bay(const Options &options, ServiceBoard &board, Killer &killer, CommitCutter *cutter)
         : options_(options)
-        , connection_(connection)
+        , board_(board)
+        , connection_(board.connection())
         , killer_(killer)
         , cutter_(cutter)
     {
@@ -170,11 +203,11 @@ public:
 
     void readConnectionId()
     {
-        Query query(connection_, QStringLiteral("qryStress"));
-        query.add(QStringLiteral("select connection_id() as id, @@port as port"));
+        Statement query(connection_, QStringLiteral("stressSession"),
+            QStringLiteral("select connection_id() as id, @@port as port"));
         query.open();
-        connectionId_ = query.fieldByName(QStringLiteral("id"));
-        serverPort_ = query.fieldByName(QStringLiteral("port"));
+        connectionId_ = query.text(0, QStringLiteral("id"));
+        serverPort_ = query.text(0, QStringLiteral("port"));
     }
 
     // Tells the orchestrator it is ready, reads the release time and the
@@ -210,7 +243,7 @@ public:
             cutter_->holdNextCommit(cutOf(options_.cut), [] { record({ QStringLiteral("HELD") }); });
         else if (cutter_)
             cutter_->cutNextCommit(cutOf(options_.cut));
-        connection_.setStatementTrace([this](const QString &statement) {
+        connection_.setStatementTrace([this](const QString &statement, const QList<QVariant> &) {
             ++statements_;
             if (statements_ != killAt_)
                 return;
@@ -220,78 +253,83 @@ public:
         });
     }
 
-    void run()
+    // The board's own double click on the problem's panel: the board checks
+    // the problem is still open and opens the job window modally.
+    void run(int problemRow)
     {
         if (options_.action == QLatin1String("request"))
-            whenShown<TfrmMenu>([this](TfrmMenu *job) { openRequests(job); });
+            whenShown<JobWindow>([this](JobWindow *job) { openRequests(job); });
         else
-            whenShown<TfrmMenu>([this](TfrmMenu *job) { pressInJob(job); });
-        // The board's own double click: it checks the problem is still open
-        // and opens the job window modally.
-        frmPincipal->DBCtrlGrid2DblClick();
+            whenShown<JobWindow>([this](JobWindow *job) { pressInJob(job); });
+        auto *panels = board_.findChild<PanelGrid *>();
+        Memo *memo = panels ? panels->memo(problemRow) : nullptr;
+        if (!memo)
+            giveUp(QStringLiteral("the board shows no panel for problem %1").arg(options_.problem));
+        activate(&board_);
+        memo->setFocus(Qt::MouseFocusReason);
+        if (panels->currentRow() != problemRow)
+            giveUp(QStringLiteral("the panel of problem %1 did not become the current one").arg(options_.problem));
+        QTest::mouseDClick(memo->viewport(), Qt::LeftButton);
     }
 
     bool acted() const { return acted_; }
 
 private:
-    void pressInJob(TfrmMenu *job)
+    void pressInJob(JobWindow *job)
     {
         acted_ = true;
-        QPointer<TfrmMenu> window(job);
-        GlowButton *button = options_.action == QLatin1String("start") ? job->btnIniciar : job->btnFinalizar;
-        if (!button->isEnabled())
-            giveUp(QStringLiteral("the button %1 is disabled").arg(button->objectName()));
+        QPointer<JobWindow> window(job);
+        QAbstractButton *pressed = button(job,
+            options_.action == QLatin1String("start") ? QStringLiteral("INICIAR CONSERTO")
+                                                      : QStringLiteral("FINALIZAR O CONSERTO"));
+        if (!pressed->isEnabled())
+            giveUp(QStringLiteral("the button %1 is disabled").arg(pressed->text()));
         readConnectionId();
         waitForRelease();
         traceAction(true);
-        QTest::mouseClick(button, Qt::LeftButton);
+        QTest::mouseClick(pressed, Qt::LeftButton);
         traceAction(false);
         if (window && window->isVisible())
             QTest::keyClick(window, Qt::Key_Escape);
     }
 
-    void openRequests(TfrmMenu *job)
+    void openRequests(JobWindow *job)
     {
         acted_ = true;
-        QPointer<TfrmMenu> window(job);
-        whenShown<TfrmSolicitacao>([this](TfrmSolicitacao *requests) { insertRequest(requests); });
-        QTest::mouseClick(job->btnSolicitacao, Qt::LeftButton);
+        QPointer<JobWindow> window(job);
+        whenShown<RequestWindow>([this](RequestWindow *requests) { insertRequest(requests); });
+        QTest::mouseClick(button(job, QStringLiteral("SOLICITAÇÃO DE PEÇAS E SERVIÇOS")), Qt::LeftButton);
         if (window && window->isVisible())
             QTest::keyClick(window, Qt::Key_Escape);
     }
 
-    void insertRequest(TfrmSolicitacao *requests)
+    void insertRequest(RequestWindow *requests)
     {
-        QPointer<TfrmSolicitacao> window(requests);
-        // The job window may take the activation back while the request
-        // window shows; a person clicks into the window on top.
-        QElapsedTimer clock;
-        clock.start();
-        while (QApplication::activeWindow() != requests && clock.elapsed() < 10000) {
-            requests->activateWindow();
-            QTest::qWait(10);
-        }
-        if (QApplication::activeWindow() != requests)
-            giveUp(QStringLiteral("the request window did not become active"));
-        requests->edtCodProd->setFocus();
-        requests->edtCodProd->selectAll();
-        QTest::keyClicks(requests->edtCodProd, options_.product);
-        QTest::keyClick(requests->edtCodProd, Qt::Key_Return);
-        if (requests->focusWidget() != requests->edtQTDE || !requests->btnInserir->isEnabled())
+        QPointer<RequestWindow> window(requests);
+        activate(requests);
+        QLineEdit *code = field(requests, QStringLiteral("CÓDIGO PRODUTO/SERVIÇO:"));
+        QLineEdit *quantity = field(requests, QStringLiteral("QTDE:"));
+        QAbstractButton *insert = button(requests, QStringLiteral("INSERIR"));
+        code->setFocus();
+        code->selectAll();
+        QTest::keyClicks(code, options_.product);
+        QTest::keyClick(code, Qt::Key_Return);
+        if (requests->focusWidget() != quantity || !insert->isEnabled())
             giveUp(QStringLiteral("the product %1 was not found or Enter did not move on (focus on %2, INSERIR %3)")
                        .arg(options_.product,
                            requests->focusWidget() ? requests->focusWidget()->objectName() : QStringLiteral("nothing"),
-                           requests->btnInserir->isEnabled() ? QStringLiteral("enabled") : QStringLiteral("disabled")));
+                           insert->isEnabled() ? QStringLiteral("enabled") : QStringLiteral("disabled")));
         readConnectionId();
         waitForRelease();
         traceAction(true);
-        QTest::keyClick(requests->edtQTDE, Qt::Key_Return);
+        QTest::keyClick(quantity, Qt::Key_Return);
         traceAction(false);
         if (window && window->isVisible())
             QTest::keyClick(window, Qt::Key_Escape);
     }
 
     Options options_;
+    ServiceBoard &board_;
     Connection &connection_;
     Killer &killer_;
     CommitCutter *cutter_;
@@ -302,17 +340,23 @@ private:
     bool acted_ = false;
 };
 
-// After the action: the board's own refresh timer, its interval shortened,
-// reads the list again (the job window's exit switched it on).
-void refreshBoard(TfrmPincipal &board)
+// After the action: the board's refresh timer runs (the job window's close
+// switched it on again), and its tick, given every 200 ms instead of every
+// 30 seconds, reads the list again; a tick whose refresh fails is followed by
+// the next, as at the bay.
+void refreshBoard(ServiceBoard &board)
 {
-    if (!board.tmBuscaServicos.isActive())
+    if (!board.model().refreshTimer().isActive())
         giveUp(QStringLiteral("the board's refresh timer is off after the action"));
     int reads = 0;
-    QObject::connect(&board.qryOS, &Query::opened, &board, [&reads] { ++reads; });
-    board.tmBuscaServicos.setInterval(200);
+    QObject::connect(&board.model(), &BoardModel::lastSearchChanged, &board, [&reads] { ++reads; });
+    QTimer tick;
+    tick.setInterval(200);
+    QObject::connect(&tick, &QTimer::timeout, &board, [&board] { Q_EMIT board.model().refreshDue(); });
+    tick.start();
     if (!QTest::qWaitFor([&reads] { return reads > 0; }, 60000))
         giveUp(QStringLiteral("the board did not read its list again"));
+    tick.stop();
     record({ QStringLiteral("REFRESHED") });
 }
 
@@ -361,38 +405,42 @@ int main(int argc, char *argv[])
         return true;
     });
 
-    // The login dialog's result, as the tests set it.
-    loginState = LoginState {};
-    loginState.USUARIO = parser.value(QStringLiteral("user-name"));
-    loginState.CODUSUARIO = parser.value(QStringLiteral("user-code"));
-    loginState.CODBOX = parser.value(QStringLiteral("bay"));
-    loginState.NOME_BOX = parser.value(QStringLiteral("bay-name"));
-    loginState.CODESPECIALIDADE = QStringLiteral("1");
-    loginState.NOME_ESPECIALIDADE = QStringLiteral("MECANICA");
+    ServiceBoard board;
+    // The login's result, as the tests give it.
+    Session session;
+    session.user = parser.value(QStringLiteral("user-code")).toInt();
+    session.login = parser.value(QStringLiteral("user-name"));
+    session.loginOnRecord = session.login;
+    session.bay = parser.value(QStringLiteral("bay")).toInt();
+    session.bayName = parser.value(QStringLiteral("bay-name"));
+    session.specialty = 1;
+    session.specialtyName = QStringLiteral("MECANICA");
+    board.model().setSession(session);
+    board.showMaximized();
 
-    auto *board = new TfrmPincipal;
     // As the mechanic does before the double click: the board refreshed and
-    // its cursors on the order and the problem.
-    Application::runHandled([board] { board->Edit1Change(); });
-    if (!moveTo(board->qryOS, QStringLiteral("numped"), options.order)
-        || !moveTo(board->qryDefeito, QStringLiteral("codproblema"), options.problem))
+    // the order chosen in its list.
+    Application::runHandled([&board] { board.refresh(); });
+    const int orderRow = rowOf(board.model().orders(), QStringLiteral("numped"), options.order);
+    if (orderRow >= 0)
+        Application::runHandled([&board, orderRow] { board.model().selectOrder(orderRow); });
+    const int problemRow = rowOf(board.model().problems(), QStringLiteral("codproblema"), options.problem);
+    if (orderRow < 0 || problemRow < 0)
         giveUp(QStringLiteral("the board does not list order %1 with problem %2").arg(options.order, options.problem));
 
-    ConnectionSettings server = board->UniConnection1.settings();
+    ConnectionSettings server = board.connection().settings();
     server.port = serverPort;
     Killer killer(server);
-    Bay bay(options, board->UniConnection1, killer, cutter.get());
-    Application::runHandled([&bay] { bay.run(); });
+    Bay bay(options, board, killer, cutter.get());
+    Application::runHandled([&bay, problemRow] { bay.run(problemRow); });
     if (!bay.acted())
         giveUp(QStringLiteral("the job window did not open"));
 
     record({ QStringLiteral("ACTED") });
     std::string line;
     if (std::getline(std::cin, line) && line == "REFRESH")
-        refreshBoard(*board);
+        refreshBoard(board);
 
-    board->tmBuscaServicos.stop();
-    delete board;
     record({ QStringLiteral("DONE") });
     return 0;
 }

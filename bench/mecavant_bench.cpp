@@ -2,20 +2,22 @@
 // database and the server; see the README for what each figure means.
 #include "Measure.h"
 #include "RawClient.h"
+#include "StepRecorder.h"
+#include "WindowControls.h"
 
-#include "board/UPrincipal.h"
+#include "board/ServiceBoard.h"
 #include "data/Connection.h"
-#include "job/UMenu.h"
-#include "login/LoginState.h"
-#include "requests/UProcProd.h"
-#include "requests/USolicitacao.h"
+#include "job/JobWindow.h"
+#include "requests/ProductSearchWindow.h"
+#include "requests/RequestWindow.h"
 #include "ui/Application.h"
-#include "ui/DBGrid.h"
-#include "ui/MaskEdit.h"
+#include "ui/GlowButton.h"
 #include "ui/Messages.h"
-#include "ui/WholeNumberEdit.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QProcess>
 #include <QSignalBlocker>
 #include <QWindow>
@@ -31,16 +33,6 @@ struct Result {
     QString unit;
 };
 
-// Runs a step once and returns the statements it sent.
-QStringList statementsOf(Connection &connection, const std::function<void()> &step)
-{
-    QStringList sent;
-    connection.setStatementTrace([&sent](const QString &statement) { sent << statement; });
-    step();
-    connection.setStatementTrace({});
-    return sent;
-}
-
 // A shown window paints only once the platform has exposed it; until then a
 // forced repaint draws nothing and a figure would leave the painting out.
 void waitUntilExposed(QWidget *window)
@@ -54,20 +46,44 @@ void waitUntilExposed(QWidget *window)
     }
 }
 
+template <class Control> Control *required(Control *control, const char *what)
+{
+    if (!control)
+        qFatal("the window shows no %s", what);
+    return control;
+}
+
 // Each program step starts the way a person's next action does: after the
 // event loop has turned and handled what the last step posted (repaints,
 // layout requests). Without that turn the posted events pile up over the
 // repetitions and every object a step destroys searches the whole pile.
-Pair measureWindows(RawClient &raw, Connection &connection, int repetitions, const std::function<void()> &prepare,
-    const std::function<void()> &step)
+//
+// A run of the step is recorded and checked against what the bare client
+// sends for it; the program and the bare client then alternate.
+Pair measureWindows(const QString &name, StepRecorder &recorder, RawClient &raw, int repetitions,
+    const std::function<void()> &prepare, const std::function<void()> &step)
 {
     const auto nextAction = [&prepare] {
         QCoreApplication::processEvents();
         prepare();
     };
+    // The recorded run is the second: what only a first run sends (a
+    // statement prepared at its first use) is not the step's.
     nextAction();
-    const QStringList statements = statementsOf(connection, step);
-    return measurePair(repetitions, nextAction, step, [&] { raw.runAll(statements); });
+    step();
+    nextAction();
+    const StepRecorder::Step recorded = recorder.record(step);
+    const QString difference = recorder.difference(recorded);
+    if (!difference.isEmpty())
+        qFatal("%s: the reference does not send what the program sent: %s", qPrintable(name), qPrintable(difference));
+    const RawClient::Replay replay = raw.prepare(recorded.statements);
+    QStringList driver;
+    for (auto request = recorded.driverRequests.cbegin(); request != recorded.driverRequests.cend(); ++request)
+        driver << QStringLiteral("%1 \"%2\"").arg(request.value()).arg(request.key());
+    std::printf("%s: both send %d statement%s; the program's driver also sent %s\n", qPrintable(name),
+        int(recorded.statements.size()), recorded.statements.size() == 1 ? "" : "s",
+        driver.isEmpty() ? "nothing else" : qPrintable(driver.join(QStringLiteral(", "))));
+    return measurePair(repetitions, nextAction, step, [&] { raw.run(replay); });
 }
 
 // Median over runs of a child process: the time until it reports a shown
@@ -133,69 +149,81 @@ int runBenchmark(int argc, char *argv[])
     Messages::setResponder(
         [](const Messages::Message &message) -> bool { qFatal("unexpected message: %s", qPrintable(message.text)); });
 
-    auto *board = new TfrmPincipal;
-    loginState.USUARIO = QStringLiteral("BENCH");
-    loginState.CODUSUARIO = QStringLiteral("1");
-    loginState.CODBOX = QStringLiteral("1");
-    loginState.NOME_BOX = QStringLiteral("BOX 01");
+    auto *board = new ServiceBoard;
+    // The refresh timer's tick would refresh the board in the middle of
+    // another measure: the board lets it go.
+    QObject::disconnect(&board->model(), &BoardModel::refreshDue, board, nullptr);
+    Session session;
+    session.user = 1;
+    session.login = QStringLiteral("BENCH");
+    session.bay = 1;
+    session.bayName = QStringLiteral("BOX 01");
+    board->model().setSession(session);
     board->showMaximized();
     waitUntilExposed(board);
-    board->Edit1Change(); // connects, and brings the schema up to date, before anything is timed
-    board->tmBuscaServicos.stop();
-    Connection &connection = board->UniConnection1;
-    st_mysql *session = connection.clientSession();
-    if (!session)
+    board->refresh(); // connects, and brings the schema up to date, before anything is timed
+    Connection &connection = board->connection();
+    st_mysql *clientSession = connection.clientSession();
+    if (!clientSession)
         qFatal("the database driver hands out no client session");
-    RawClient raw(session);
+    RawClient raw(clientSession);
+    StepRecorder recorder(connection, raw);
     QList<Result> results;
 
+    const QString refreshName = QStringLiteral("1. board refresh (open-job and problem lists)");
+    // The refresh itself: the lists read again and the grids reset; the
+    // board paints them at the next turn of the event loop.
     const Pair refresh = measureWindows(
-        raw, connection, shortRepetitions, [] {},
-        [board] {
-            // The refresh itself: the lists rebuilt and the grids reset; the
-            // board paints them at the next turn of the event loop.
-            board->Edit1Change();
-            board->tmBuscaServicos.stop();
-        });
-    results << Result { QStringLiteral("1. board refresh (open-job and problem lists)"), refresh.program, refresh.raw,
-        QStringLiteral("ms") };
+        refreshName, recorder, raw, shortRepetitions, [] {}, [board] { board->refresh(); });
+    results << Result { refreshName, refresh.program, refresh.raw, QStringLiteral("ms") };
 
-    const Pair job = measureWindows(
-        raw, connection, shortRepetitions, [] {},
-        [board] {
-            auto *menu = board->newJobWindow();
-            menu->btnSairClick();
-            delete menu;
-            board->tmBuscaServicos.stop();
+    // The first problem of the first order, as a double click on it hands it
+    // to the job window.
+    const std::optional<JobRef> job = board->model().jobFor(0);
+    if (!job)
+        qFatal("the board lists no open problem");
+    const QString jobName = QStringLiteral("2. open a job and leave it");
+    const Pair jobFigures = measureWindows(
+        jobName, recorder, raw, shortRepetitions, [] {},
+        [board, &connection, &job] {
+            auto *window = new JobWindow(connection, *job, board->session(), board);
+            window->exitButton()->click();
+            delete window;
+            board->model().jobWindowClosed();
         });
-    results << Result { QStringLiteral("2. open a job and leave it"), job.program, job.raw, QStringLiteral("ms") };
+    results << Result { jobName, jobFigures.program, jobFigures.raw, QStringLiteral("ms") };
 
-    auto *request = new TfrmSolicitacao(board->windowContext(), board);
-    frmSolicitacao = request;
-    auto *search = new TfrmProcProd(request->context, request);
+    auto *request = new RequestWindow(connection, *job, board->session(), board);
+    auto *search = new ProductSearchWindow(connection, board->session(), request);
     search->show();
     waitUntilExposed(search);
+    QLineEdit *searchText = required(
+        fieldCaptioned(search, QStringLiteral("DIGITE A DESCRIÇÃO DO PRODUTO")), "field for the product's description");
+    QAbstractItemView *products
+        = required(gridNamed(search, QStringLiteral("PRODUTOS ENCONTRADOS")), "grid of the products found");
     for (const QString &word : { QStringLiteral("FREIO"), QStringLiteral("A") }) {
+        const QString searchName = QStringLiteral("3. product search \"%1\"").arg(word);
         const Pair keystroke = measureWindows(
-            raw, connection, repetitions,
-            [search] {
-                const QSignalBlocker quiet(search->edtProduto);
-                search->edtProduto->clear();
+            searchName, recorder, raw, repetitions,
+            [searchText] {
+                const QSignalBlocker quiet(searchText);
+                searchText->clear();
             },
-            [search, word] {
-                search->edtProduto->setText(word);
-                search->DBGrid1->repaint();
+            [searchText, products, word] {
+                searchText->setText(word);
+                products->repaint();
             });
-        results << Result { QStringLiteral("3. product search \"%1\"").arg(word), keystroke.program, keystroke.raw,
-            QStringLiteral("ms") };
-        std::printf("product search \"%s\" finds %d rows\n", qPrintable(word), search->qryProd.recordCount());
+        results << Result { searchName, keystroke.program, keystroke.raw, QStringLiteral("ms") };
+        std::printf("product search \"%s\" finds %d rows\n", qPrintable(word), products->model()->rowCount());
     }
 
-    const Pair insert = measureWindows(
-        raw, connection, shortRepetitions, [request] { request->edtCodProd->setText(QStringLiteral("123")); },
-        [request] { request->btnInserirClick(); });
-    results << Result { QStringLiteral("4. insert a request, reload the list"), insert.program, insert.raw,
-        QStringLiteral("ms") };
+    QLineEdit *code = required(fieldCaptioned(request, QStringLiteral("CÓDIGO PRODUTO/SERVIÇO:")), "product code");
+    QAbstractButton *insert = required(buttonCaptioned(request, QStringLiteral("INSERIR")), "INSERIR button");
+    const QString insertName = QStringLiteral("4. insert a request, reload the list");
+    const Pair insertFigures = measureWindows(
+        insertName, recorder, raw, shortRepetitions, [code] { code->setText(QStringLiteral("123")); },
+        [insert] { insert->click(); });
+    results << Result { insertName, insertFigures.program, insertFigures.raw, QStringLiteral("ms") };
 
     if (withProcesses) {
         results << Result { QStringLiteral("5. start-up to the login dialog"),
@@ -207,10 +235,8 @@ int runBenchmark(int argc, char *argv[])
     }
     print(results);
 
-    frmSolicitacao = nullptr;
     delete search;
     delete request;
-    frmPincipal = nullptr;
     delete board;
     return 0;
 }

@@ -2,28 +2,28 @@
 // the offscreen platform, with the program's one connection, set up from the
 // environment and sys.txt beside this executable like the program.
 //
-// It logs in (the login state set directly, as the tests do), refreshes the
-// board once, which connects and brings the schema up to date, and prints
+// It logs in (the login's session given to the board directly), refreshes
+// the board once, which connects and brings the schema up to date, and prints
 // "READY". It then reads one line from its standard input,
 // "GO <first> <period> <count>": the instant of its first refresh in ms since
-// the epoch (UTC), the period in ms and the number of refreshes. It runs the
-// board's refresh-timer handler at first, first + period, and so on, asleep
+// the epoch (UTC), the period in ms and the number of refreshes. It refreshes
+// the board as its timer's tick does at first, first + period, and so on, asleep
 // in the event loop in between (a refresh that ends late starts the next at
 // once), and reports each. Then it prints "DONE" and waits until its standard
 // input ends, so that the orchestrator can read every terminal's memory while
 // all of them still run.
 //
-// The board is not shown and its clock and blinking timers are stopped:
-// painting and those ticks are each bay computer's own work, while here all
-// terminals share the server's processors. The schedule above stands in for
-// the refresh timer's 30 seconds; the timer is stopped after each refresh.
+// The board is not shown: painting is each bay computer's own work, while
+// here all terminals share the server's processors (its clock and blinking
+// ticks still run, a few microseconds a second on a hidden window). The
+// schedule above stands in for the refresh timer's 30 seconds: the board lets
+// the timer's tick go.
 //
 // Standard output carries one record per line, tab-separated:
 //   READY | REFRESH <start, ms after first> <duration, µs> <orders listed> |
 //   MSG <kind> <text> | DONE | FAIL <why>
 #include "BayRecord.h"
-#include "board/UPrincipal.h"
-#include "login/LoginState.h"
+#include "board/ServiceBoard.h"
 #include "ui/Application.h"
 #include "ui/Messages.h"
 
@@ -62,17 +62,16 @@ Schedule readSchedule()
     return schedule;
 }
 
-void refresh(TfrmPincipal *board, const Schedule &schedule)
+void refresh(ServiceBoard &board, const Schedule &schedule)
 {
     const qint64 start = QDateTime::currentMSecsSinceEpoch() - schedule.first;
     QElapsedTimer clock;
     clock.start();
     // As the refresh timer's tick runs it.
-    Application::runHandled([board] { board->tmBuscaServicosTimer(); });
+    Application::runHandled([&board] { board.refresh(); });
     const qint64 micros = clock.nsecsElapsed() / 1000;
-    board->tmBuscaServicos.stop();
     record({ QStringLiteral("REFRESH"), QString::number(start), QString::number(micros),
-        QString::number(board->qryOS.recordCount()) });
+        QString::number(board.model().orders().rowCount()) });
 }
 
 } // namespace
@@ -85,17 +84,19 @@ int main(int argc, char *argv[])
         return true;
     });
 
-    auto *board = new TfrmPincipal;
-    for (QTimer *timer : { &board->tmBuscaServicos, &board->Timer2, &board->Timer3 })
-        timer->stop();
-    // The login dialog's result: the refresh only asks whether somebody is
-    // logged in.
-    loginState = LoginState {};
-    loginState.CODUSUARIO = QStringLiteral("1");
-    Application::runHandled([board] { board->Edit1Change(); });
-    board->tmBuscaServicos.stop();
-    if (Application::terminated() || !board->qryOS.active())
-        giveUp(QStringLiteral("the first refresh did not open the order list"));
+    ServiceBoard board;
+    QObject::disconnect(&board.model(), &BoardModel::refreshDue, &board, nullptr);
+    // The login's result: the refresh only asks whether somebody is logged in.
+    Session session;
+    session.user = 1;
+    board.model().setSession(session);
+    bool listed = false;
+    Application::runHandled([&board, &listed] {
+        board.refresh();
+        listed = !board.model().lastSearchText().isEmpty();
+    });
+    if (Application::terminated() || !listed)
+        giveUp(QStringLiteral("the first refresh did not read the order list"));
     record({ QStringLiteral("READY") });
 
     const Schedule schedule = readSchedule();
@@ -120,6 +121,5 @@ int main(int argc, char *argv[])
 
     std::string line;
     while (std::getline(std::cin, line)) { }
-    delete board;
     return 0;
 }

@@ -1,24 +1,26 @@
 // Renders the windows of the real program to PNG files: the login with a name
 // and a masked password typed in, the board after that login, then for order
 // 1001 (or the first listed) the job window of its first open problem, the
-// request window and the product search with a word typed in. It talks to the database that sys.txt beside it and the
-// MECAVANT_DB_* settings name (scripts/screenshots starts the demo one).
+// request window and the product search with a word typed in. It talks to the
+// database that sys.txt beside it and the MECAVANT_DB_* settings name
+// (scripts/screenshots starts the demo one). It finds the controls it works by
+// what they show, as a person does.
 //
 // usage: mecavant_screens OUTPUT_FOLDER [NAME PASSWORD]
 
-#include "board/UPrincipal.h"
-#include "job/UMenu.h"
-#include "requests/UProcProd.h"
-#include "requests/USolicitacao.h"
-#include "ui/MaskEdit.h"
-#include "login/LoginState.h"
-#include "login/frmLogin.h"
+#include "WindowControls.h"
+#include "board/ServiceBoard.h"
+#include "job/JobWindow.h"
+#include "login/LoginDialog.h"
+#include "requests/ProductSearchWindow.h"
+#include "requests/RequestWindow.h"
+#include "ui/AnalogClock.h"
 #include "ui/Application.h"
 #include "ui/Messages.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTextStream>
 #include <memory>
 
@@ -65,54 +67,62 @@ int main(int argc, char *argv[])
         return false;
     });
 
-    const auto board = std::make_unique<TfrmPincipal>();
+    const auto board = std::make_unique<ServiceBoard>();
     board->resize(1280, 720);
-    std::unique_ptr<TLogin> login(board->newLoginDialog());
-    Login = login.get();
+    std::unique_ptr<LoginDialog> login(board->newLoginDialog());
+    bool loggedIn = false;
+    QObject::connect(login.get(), &LoginDialog::loggedIn, login.get(), [&loggedIn] { loggedIn = true; });
     login->show();
-    login->ValorNome->setText(name);
-    login->ValorSenha->setText(password);
+    QLineEdit *nameField = fieldCaptioned(login.get(), QStringLiteral("Usuário:"));
+    QLineEdit *passwordField = fieldCaptioned(login.get(), QStringLiteral("Senha:"));
+    QAbstractButton *ok = buttonCaptioned(login.get(), QStringLiteral("OK"));
+    if (!nameField || !passwordField || !ok) {
+        QTextStream(stderr) << "the login dialog shows no name, password or OK\n";
+        return 1;
+    }
+    nameField->setText(name);
+    passwordField->setText(password);
     if (!save(login.get(), folder.filePath(QStringLiteral("login.png"))))
         return 1;
 
-    login->BitBtn1->click();
-    Login = nullptr;
-    if (messageShown || loginState.CODUSUARIO.isEmpty() || login->isVisible()) {
+    ok->click();
+    if (messageShown || !loggedIn || login->isVisible()) {
         QTextStream(stderr) << "the login as " << name << " did not go through\n";
         return 1;
     }
     login.reset();
 
     board->show();
-    board->Timer2Timer();
+    // The clock shows the time of the screenshot, as its first tick sets it.
+    if (auto *clock = board->findChild<AnalogClock *>())
+        clock->setTime(QDateTime::currentDateTime());
     if (!save(board.get(), folder.filePath(QStringLiteral("board.png"))))
         return 1;
 
-    for (board->qryOS.first(); !board->qryOS.eof(); board->qryOS.next()) {
-        if (board->qryOS.fieldByName(QStringLiteral("numped")) == QLatin1String("1001"))
+    BoardModel &list = board->model();
+    for (int row = 0; row < list.orders().rowCount(); ++row) {
+        if (list.orders().fieldText(row, QStringLiteral("numped")) == QLatin1String("1001")) {
+            list.selectOrder(row);
             break;
+        }
     }
-    if (board->qryOS.eof())
-        board->qryOS.first();
-    board->tmBuscaServicos.stop();
-    auto *job = board->newJobWindow();
-    frmMenu = job;
-    job->show();
-    if (!save(job, folder.filePath(QStringLiteral("job.png"))))
+    const std::optional<JobRef> job = list.jobFor(0);
+    if (!job)
         return 1;
-    auto *request = new TfrmSolicitacao(job->context, job);
-    frmSolicitacao = request;
+    Connection &connection = board->connection();
+    auto *jobWindow = new JobWindow(connection, *job, board->session(), board.get());
+    jobWindow->show();
+    if (!save(jobWindow, folder.filePath(QStringLiteral("job.png"))))
+        return 1;
+    auto *request = new RequestWindow(connection, *job, board->session(), jobWindow);
     request->show();
     if (!save(request, folder.filePath(QStringLiteral("request.png"))))
         return 1;
-    auto *search = new TfrmProcProd(request->context, request);
-    frmProcProd = search;
+    auto *search = new ProductSearchWindow(connection, board->session(), request);
     search->show();
-    search->edtProduto->setText(QStringLiteral("FILTRO"));
+    if (QLineEdit *searchText = fieldCaptioned(search, QStringLiteral("DIGITE A DESCRIÇÃO DO PRODUTO")))
+        searchText->setText(QStringLiteral("FILTRO"));
     const bool saved = save(search, folder.filePath(QStringLiteral("search.png")));
-    frmProcProd = nullptr;
-    frmSolicitacao = nullptr;
-    frmMenu = nullptr;
-    delete job;
+    delete jobWindow;
     return saved && !messageShown ? 0 : 1;
 }
