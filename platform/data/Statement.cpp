@@ -16,6 +16,17 @@ Statement::Statement(Connection &connection, const QString &name, QString text, 
     connect(&connection, &Connection::sessionEnding, this, &Statement::keepResult);
 }
 
+bool Statement::prepareOnSession()
+{
+    preparedSession_ = -1;
+    query_ = QSqlQuery(connection_.database());
+    if (!connection_.prepare(query_, text_))
+        return false;
+    preparedSession_ = connection_.session();
+    preparedText_ = text_;
+    return true;
+}
+
 void Statement::setText(const QString &text)
 {
     text_ = text;
@@ -92,10 +103,42 @@ void Statement::run(bool forResult)
         Q_EMIT closed();
 }
 
+namespace
+{
+
+// An error of the client library itself, not of the server nor of the
+// connection: the client could not take the result in the buffers it sized
+// for the statement (or Qt could not fetch a row).
+bool clientCouldNotRead(const QString &nativeCode)
+{
+    bool number = false;
+    const int code = nativeCode.toInt(&number);
+    return !Connection::isConnectionLost(nativeCode) && (!number || code == 0 || (code >= 2000 && code < 3000));
+}
+
+} // namespace
+
 void Statement::take(bool forResult)
 {
     if (text_.trimmed().isEmpty())
         throw DatabaseError(QStringLiteral("%1: there is no statement to run").arg(objectName()));
+    // A statement prepared before another program changed a table it reads
+    // (a column added or dropped) gives a result that the client cannot read
+    // in the buffers it sized then. A read has no effect: it is prepared and
+    // sent once more.
+    try {
+        sendAndRead(forResult);
+    } catch (const DatabaseError &error) {
+        if (!forResult || !ranPreparedBefore_ || !clientCouldNotRead(error.nativeCode()))
+            throw;
+        release();
+        preparedSession_ = -1;
+        sendAndRead(forResult);
+    }
+}
+
+void Statement::sendAndRead(bool forResult)
+{
     if (!send(forResult, false)) {
         const QSqlError error = query_.lastError();
         // A read whose connection was lost before its answer came is sent
@@ -136,18 +179,15 @@ void Statement::take(bool forResult)
 
 bool Statement::send(bool forResult, bool afterLoss)
 {
+    ranPreparedBefore_ = false;
     if (afterLoss)
         connection_.reconnect();
     else
         connection_.ensureConnected();
-    if (preparedSession_ != connection_.session() || preparedText_ != text_) {
-        query_ = QSqlQuery(connection_.database());
-        preparedSession_ = -1;
-        if (!connection_.prepare(query_, text_))
-            return false;
-        preparedSession_ = connection_.session();
-        preparedText_ = text_;
-    }
+    const bool preparedBefore = preparedSession_ == connection_.session() && preparedText_ == text_;
+    if (!preparedBefore && !prepareOnSession())
+        return false;
+    ranPreparedBefore_ = preparedBefore;
     query_.setForwardOnly(!forResult);
     for (int position = 0; position < values_.size(); ++position)
         query_.bindValue(position, values_.at(position));

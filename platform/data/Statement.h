@@ -81,11 +81,14 @@ private:
     // Sends the statement (once more after a lost connection, for a read) and
     // takes what it brings.
     void take(bool forResult);
+    void sendAndRead(bool forResult);
     // Prepares where this session has not seen the text yet, binds and runs.
     bool send(bool forResult, bool afterLoss);
     [[noreturn]] void fail(const QSqlError &error);
     // Copies the result out of the session that is ending.
     void keepResult();
+
+    bool prepareOnSession();
 
     Connection &connection_;
     QString text_;
@@ -94,6 +97,9 @@ private:
     // The session and the text the query was prepared for.
     int preparedSession_ = -1;
     QString preparedText_;
+    // The last send ran the statement as an earlier run left it prepared,
+    // not prepared just now.
+    bool ranPreparedBefore_ = false;
     QStringList columnNames_;
     bool active_ = false;
     int rowCount_ = 0;

@@ -7,6 +7,7 @@
 #include "data/WriteTransaction.h"
 
 #include <QAbstractItemModelTester>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <memory>
 
@@ -335,6 +336,22 @@ private Q_SLOTS:
         statement.open();
         QCOMPARE(statement.rowCount(), 2);
         QCOMPARE(preparedSoFar(counter), first + 2);
+    }
+
+    // Another program adds a column to a table that a prepared statement
+    // reads whole: the statement is prepared again and reads the new shape.
+    void preparedAgainWhenItsTableChanged()
+    {
+        Statement statement(*connection, QStringLiteral("qry"), QStringLiteral("select * from amostra where id = ?"));
+        statement.bind(0, 2);
+        statement.open();
+        QCOMPARE(statement.columnCount(), 4);
+        db->exec(QStringLiteral("alter table amostra add extra int default 7"));
+        const auto restore = qScopeGuard([this] { db->exec(QStringLiteral("alter table amostra drop extra")); });
+        statement.open();
+        QCOMPARE(statement.columnCount(), 5);
+        QCOMPARE(statement.text(0, QStringLiteral("nome")), QStringLiteral("DOIS"));
+        QCOMPARE(statement.value(0, QStringLiteral("extra")).toInt(), 7);
     }
 
     // The model follows each result of its statement: run again with other
