@@ -1,6 +1,7 @@
 #include "ScriptedMessages.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
+#include "TestSession.h"
 #include "board/ServiceBoard.h"
 #include "job/JobWindow.h"
 #include "requests/ProductSearchWindow.h"
@@ -73,18 +74,6 @@ class AccessibilityTest : public QObject
 
     std::unique_ptr<TestDatabase> db;
     std::unique_ptr<ServiceBoard> board;
-
-    static Session mechanic()
-    {
-        Session session;
-        session.user = 7;
-        session.login = QStringLiteral("MECANICO");
-        session.bay = 1;
-        session.bayName = QStringLiteral("BOX 01 - MECÂNICA");
-        session.specialty = 1;
-        session.specialtyName = QStringLiteral("MECÂNICA");
-        return session;
-    }
 
     // The job on the first problem of the board's first order, as a double
     // click chooses it.

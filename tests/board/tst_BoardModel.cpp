@@ -2,6 +2,7 @@
 #include "TestContext.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
+#include "TestSession.h"
 #include "board/BoardModel.h"
 
 #include <QAbstractItemModelTester>
@@ -21,16 +22,6 @@ class BoardModelTest : public QObject
     std::unique_ptr<BoardModel> model;
     // Every statement the server received, with its bound values.
     QList<QPair<QString, QVariantList>> sent;
-
-    static Session mechanic()
-    {
-        Session session;
-        session.user = 7;
-        session.login = QStringLiteral("MECANICO");
-        session.bay = 1;
-        session.bayName = QStringLiteral("BOX 01 - MECÂNICA");
-        return session;
-    }
 
     QStringList descriptions() const
     {

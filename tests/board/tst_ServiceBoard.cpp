@@ -2,6 +2,7 @@
 #include "ScriptedMessages.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
+#include "TestSession.h"
 #include "board/ServiceBoard.h"
 #include "job/JobWindow.h"
 #include "ui/AnalogClock.h"
@@ -51,18 +52,6 @@ class ServiceBoardTest : public QObject
     {
         board->show();
         QVERIFY(QTest::qWaitForWindowActive(board.get()));
-    }
-
-    static Session mechanic()
-    {
-        Session session;
-        session.user = 7;
-        session.login = QStringLiteral("MECANICO");
-        session.bay = 1;
-        session.bayName = QStringLiteral("BOX 01 - MECÂNICA");
-        session.specialty = 1;
-        session.specialtyName = QStringLiteral("MECÂNICA");
-        return session;
     }
 
 private Q_SLOTS:

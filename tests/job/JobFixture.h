@@ -5,6 +5,7 @@
 // problem of one order.
 
 #include "TestDatabase.h"
+#include "TestSession.h"
 #include "data/DatabaseError.h"
 #include "data/FieldText.h"
 #include "job/JobModel.h"
@@ -69,19 +70,6 @@ inline void addItem(TestDatabase &db, int coditem, int numped, int codproblema, 
                 .arg(codproblema)
                 .arg(codfunc, impresso)
                 .arg(qt));
-}
-
-// The mechanic of bay 1, user 7.
-inline Session session(const QString &login = QStringLiteral("MECANICO"))
-{
-    Session session;
-    session.user = 7;
-    session.login = login;
-    session.bay = 1;
-    session.bayName = QStringLiteral("BOX 01 - MECÂNICA");
-    session.specialty = 1;
-    session.specialtyName = QStringLiteral("MECÂNICA");
-    return session;
 }
 
 // A problem of an order added with addOrder and addProblem, as the board

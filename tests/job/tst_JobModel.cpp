@@ -57,7 +57,7 @@ private Q_SLOTS:
             db->exec(change);
         ScriptedMessages messages;
 
-        OpenJob open(context->connection, job(5002, 52), session(), false);
+        OpenJob open(context->connection, job(5002, 52), mechanic(), false);
         QSignalSpy changed(&open.model, &JobModel::changed);
         open.model.load();
 
@@ -80,7 +80,7 @@ private Q_SLOTS:
         db->exec(QStringLiteral("update pedidoitens set codbox=2"));
         ScriptedMessages messages;
 
-        OpenJob open(context->connection, job(5003, 53), session());
+        OpenJob open(context->connection, job(5003, 53), mechanic());
 
         QCOMPARE(db->rows(QStringLiteral("select coditem, codbox from pedidoitens order by coditem")),
             (QList<QStringList> { { "3", "1" }, { "4", "1" }, { "5", "2" } }));
@@ -103,7 +103,7 @@ private Q_SLOTS:
         addItem(*db, 15, 5004, 56, 1, QStringLiteral("1"));
         ScriptedMessages messages;
 
-        OpenJob open(context->connection, job(5004, 55), session(), false);
+        OpenJob open(context->connection, job(5004, 55), mechanic(), false);
         ResultModel &items = open.model.items();
         QAbstractItemModelTester tester(&items, QAbstractItemModelTester::FailureReportingMode::QtTest);
         open.model.load();
@@ -139,7 +139,7 @@ private Q_SLOTS:
         db->exec(QStringLiteral("alter table cadfunc rename to cadfunc_fora"));
         ScriptedMessages messages;
 
-        OpenJob open(context->connection, job(5007, 59), session(), false);
+        OpenJob open(context->connection, job(5007, 59), mechanic(), false);
         const QString error = errorOf([&] { open.model.load(); });
         db->exec(QStringLiteral("alter table cadfunc_fora rename to cadfunc"));
 
@@ -161,7 +161,7 @@ private Q_SLOTS:
                                 " signal sqlstate '45000' set message_text='somente leitura'"));
         ScriptedMessages messages;
 
-        OpenJob open(context->connection, job(5008, 60), session(), false);
+        OpenJob open(context->connection, job(5008, 60), mechanic(), false);
         const QStringList errors { errorOf([&] { open.model.load(); }), errorOf([&] { open.model.start(); }) };
         const int rowsWhenStarting = open.model.items().rowCount();
         db->exec(QStringLiteral("drop trigger somente_leitura"));

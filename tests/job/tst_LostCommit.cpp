@@ -116,7 +116,7 @@ private Q_SLOTS:
         ScriptedMessages shown;
 
         const int cutsBefore = cutter->cuts();
-        OpenJob open(context->connection, job(6001, 61), session(), false);
+        OpenJob open(context->connection, job(6001, 61), mechanic(), false);
         if (action == QLatin1String("stamp")) {
             cutter->cutNextCommit(cut);
             open.model.load();
@@ -168,7 +168,7 @@ private Q_SLOTS:
                                     " codusur, usuario, codprod, qt, status, numped, codproblema, codbox) values"
                                     " (500, curdate(), curtime(), 7, 'MECANICO', 2, 1, 'P', 6001, 61, 1)"));
         RequestStore store(context->connection);
-        RequestModel requests(store, job(6001, 61), session());
+        RequestModel requests(store, job(6001, 61), mechanic());
         requests.load();
         ScriptedMessages shown;
 

@@ -18,7 +18,7 @@ class PrintQueueTest : public QObject
     std::unique_ptr<TestDatabase> db;
     std::unique_ptr<TestContext> context;
 
-    void start(int numped, int codproblema, const Session &who = session())
+    void start(int numped, int codproblema, const Session &who = mechanic())
     {
         OpenJob open(context->connection, job(numped, codproblema), who);
         QCOMPARE(open.model.start(), JobModel::StartOutcome::Started);
@@ -80,7 +80,7 @@ private Q_SLOTS:
     // name goes folded; the problem's earlier rows go, other problems' stay.
     void rowContents()
     {
-        Session bay5 = session();
+        Session bay5 = mechanic();
         bay5.bayName = QStringLiteral("BOX 05 - ELÉTRICA D'ÁGUA");
         addOrder(*db, 7002);
         addProblem(*db, 72, 7002);

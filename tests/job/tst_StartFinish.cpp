@@ -42,7 +42,7 @@ class StartFinishTest : public QObject
 
     std::unique_ptr<OpenJob> open(int numped, int codproblema)
     {
-        return std::make_unique<OpenJob>(context->connection, job(numped, codproblema), session(awkwardName));
+        return std::make_unique<OpenJob>(context->connection, job(numped, codproblema), mechanic(awkwardName));
     }
 
 private Q_SLOTS:
