@@ -1,7 +1,5 @@
 #include "requests/ProductSearchStore.h"
 
-#include "data/Statement.h"
-
 namespace
 {
 
@@ -39,12 +37,9 @@ QString searchText(ProductType type, bool inStockOnly)
 } // namespace
 
 ProductSearchStore::ProductSearchStore(Connection &connection)
-    : search_(std::make_unique<Statement>(
-        connection, QStringLiteral("productSearch"), searchText(ProductType::Everything, false)))
+    : search_(connection, QStringLiteral("productSearch"), searchText(ProductType::Everything, false))
 {
 }
-
-ProductSearchStore::~ProductSearchStore() = default;
 
 void ProductSearchStore::search(const QString &text, ProductType type, bool inStockOnly)
 {
@@ -53,7 +48,7 @@ void ProductSearchStore::search(const QString &text, ProductType type, bool inSt
     QString searched = text;
     searched.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
     const QString pattern = QLatin1Char('%') + searched + QLatin1Char('%');
-    search_->setText(searchText(type, inStockOnly));
-    search_->bindAll({ pattern, pattern, pattern, pattern });
-    search_->open();
+    search_.setText(searchText(type, inStockOnly));
+    search_.bindAll({ pattern, pattern, pattern, pattern });
+    search_.open();
 }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "data/Statement.h"
+
 #include <QString>
-#include <memory>
 
 class Connection;
-class Statement;
 
 // The kinds of catalogue rows a search may be narrowed to.
 enum class ProductType {
@@ -25,14 +25,11 @@ class ProductSearchStore
 {
 public:
     explicit ProductSearchStore(Connection &connection);
-    ~ProductSearchStore();
-    ProductSearchStore(const ProductSearchStore &) = delete;
-    ProductSearchStore &operator=(const ProductSearchStore &) = delete;
 
     // Runs the search; its rows, ordered by description, are result()'s.
     void search(const QString &text, ProductType type, bool inStockOnly);
-    Statement &result() { return *search_; }
+    Statement &result() { return search_; }
 
 private:
-    std::unique_ptr<Statement> search_;
+    Statement search_;
 };

@@ -1,7 +1,6 @@
 #include "requests/RequestStore.h"
 
 #include "data/DatabaseError.h"
-#include "data/Statement.h"
 #include "data/WriteTransaction.h"
 #include "job/JobRef.h"
 #include "login/Session.h"
@@ -21,11 +20,6 @@ const QStringList productColumns { QStringLiteral("codprod"), QStringLiteral("de
     QStringLiteral("percdebicms"), QStringLiteral("vldebicms"), QStringLiteral("vlcomissao"), QStringLiteral("codfunc"),
     QStringLiteral("vlfixComissao"), QStringLiteral("codsecao") };
 
-std::unique_ptr<Statement> statement(Connection &connection, const char *name, const char *text)
-{
-    return std::make_unique<Statement>(connection, QString::fromLatin1(name), QString::fromUtf8(text));
-}
-
 // Runs a check: true when it found a row. Its result is let go.
 bool found(Statement &check)
 {
@@ -39,53 +33,52 @@ bool found(Statement &check)
 
 RequestStore::RequestStore(Connection &connection)
     : connection_(connection)
-    , list_(statement(connection, "requestList",
-          "select solicitacaoitens.codsolicitacao, solicitacaoitens.dtsolicitacao,\n"
-          " solicitacaoitens.hrsolicitacao, solicitacaoitens.codusur, \n"
-          " solicitacaoitens.usuario, solicitacaoitens.codprod, solicitacaoitens.qt,\n"
-          " solicitacaoitens.status, solicitacaoitens.codusurApv, solicitacaoitens.usuarioApv, \n"
-          " solicitacaoitens.dtApv, solicitacaoitens.hrApv, cadprod.descricao, \n"
-          "cadprod.und\n"
-          "FROM solicitacaoitens, cadprod\n"
-          "where solicitacaoitens.codprod = cadprod.codprod\n"
-          "and solicitacaoitens.codproblema=?\n"
-          "order by  solicitacaoitens.codsolicitacao desc"))
-    , product_(statement(connection, "productLookup", "select * from cadprod where codprod=?"))
-    , insert_(statement(connection, "requestInsert",
-          "INSERT INTO solicitacaoitens set\n"
-          "dtsolicitacao=current_date\n"
-          ", hrsolicitacao=current_time\n"
-          ", codusur=?\n"
-          ", usuario=?\n"
-          ", codprod=?\n"
-          ", qt=?\n"
-          ", ptabela=?\n"
-          ", status='P'\n"
-          ", numped=?\n"
-          ", codproblema=?\n"
-          ", codbox=?"))
-    , inserted_(statement(connection, "requestInserted",
-          "select codsolicitacao from solicitacaoitens where codsolicitacao=?\n"
-          " and codusur=?\n"
-          " and codbox=?\n"
-          " and codproblema=?"))
-    , withdraw_(statement(connection, "requestWithdraw", "DELETE FROM solicitacaoitens WHERE codsolicitacao=?"))
-    , withdrawn_(statement(
-          connection, "requestWithdrawn", "select codsolicitacao from solicitacaoitens where codsolicitacao=?"))
+    , list_(connection, QStringLiteral("requestList"),
+          QStringLiteral("select solicitacaoitens.codsolicitacao, solicitacaoitens.dtsolicitacao,\n"
+                         " solicitacaoitens.hrsolicitacao, solicitacaoitens.codusur, \n"
+                         " solicitacaoitens.usuario, solicitacaoitens.codprod, solicitacaoitens.qt,\n"
+                         " solicitacaoitens.status, solicitacaoitens.codusurApv, solicitacaoitens.usuarioApv, \n"
+                         " solicitacaoitens.dtApv, solicitacaoitens.hrApv, cadprod.descricao, \n"
+                         "cadprod.und\n"
+                         "FROM solicitacaoitens, cadprod\n"
+                         "where solicitacaoitens.codprod = cadprod.codprod\n"
+                         "and solicitacaoitens.codproblema=?\n"
+                         "order by  solicitacaoitens.codsolicitacao desc"))
+    , product_(connection, QStringLiteral("productLookup"), QStringLiteral("select * from cadprod where codprod=?"))
+    , insert_(connection, QStringLiteral("requestInsert"),
+          QStringLiteral("INSERT INTO solicitacaoitens set\n"
+                         "dtsolicitacao=current_date\n"
+                         ", hrsolicitacao=current_time\n"
+                         ", codusur=?\n"
+                         ", usuario=?\n"
+                         ", codprod=?\n"
+                         ", qt=?\n"
+                         ", ptabela=?\n"
+                         ", status='P'\n"
+                         ", numped=?\n"
+                         ", codproblema=?\n"
+                         ", codbox=?"))
+    , inserted_(connection, QStringLiteral("requestInserted"),
+          QStringLiteral("select codsolicitacao from solicitacaoitens where codsolicitacao=?\n"
+                         " and codusur=?\n"
+                         " and codbox=?\n"
+                         " and codproblema=?"))
+    , withdraw_(connection, QStringLiteral("requestWithdraw"),
+          QStringLiteral("DELETE FROM solicitacaoitens WHERE codsolicitacao=?"))
+    , withdrawn_(connection, QStringLiteral("requestWithdrawn"),
+          QStringLiteral("select codsolicitacao from solicitacaoitens where codsolicitacao=?"))
 {
 }
 
-RequestStore::~RequestStore() = default;
-
 void RequestStore::readList(int problem)
 {
-    list_->bind(0, problem);
-    list_->open();
+    list_.bind(0, problem);
+    list_.open();
 }
 
 std::optional<Product> RequestStore::product(qint64 code)
 {
-    Statement &lookup = *product_;
+    Statement &lookup = product_;
     lookup.bind(0, code);
     lookup.open();
     for (const QString &column : productColumns) {
@@ -110,14 +103,14 @@ qint64 RequestStore::insert(const JobRef &job, const Session &session, const Pro
     // The key the server gave this insert, on a row of this user, bay and
     // problem: no other insert has both.
     const auto written = [&] {
-        inserted_->bindAll({ request, session.user, session.bay, job.problem });
-        return found(*inserted_);
+        inserted_.bindAll({ request, session.user, session.bay, job.problem });
+        return found(inserted_);
     };
     runTransaction(connection_, written, [&] {
-        insert_->bindAll({ session.user, session.login, product.code, quantity, product.price, job.order, job.problem,
+        insert_.bindAll({ session.user, session.login, product.code, quantity, product.price, job.order, job.problem,
             session.bay });
-        insert_->execute();
-        request = insert_->lastInsertId();
+        insert_.execute();
+        request = insert_.lastInsertId();
     });
     return request;
 }
@@ -125,11 +118,11 @@ qint64 RequestStore::insert(const JobRef &job, const Session &session, const Pro
 void RequestStore::withdraw(qint64 request)
 {
     const auto written = [&] {
-        withdrawn_->bind(0, request);
-        return !found(*withdrawn_);
+        withdrawn_.bind(0, request);
+        return !found(withdrawn_);
     };
     runTransaction(connection_, written, [&] {
-        withdraw_->bind(0, request);
-        withdraw_->execute();
+        withdraw_.bind(0, request);
+        withdraw_.execute();
     });
 }

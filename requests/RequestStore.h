@@ -1,12 +1,12 @@
 #pragma once
 
+#include "data/Statement.h"
+
 #include <QString>
 #include <QVariant>
-#include <memory>
 #include <optional>
 
 class Connection;
-class Statement;
 struct JobRef;
 struct Session;
 
@@ -26,14 +26,11 @@ class RequestStore
 {
 public:
     explicit RequestStore(Connection &connection);
-    ~RequestStore();
-    RequestStore(const RequestStore &) = delete;
-    RequestStore &operator=(const RequestStore &) = delete;
 
     // The requests of one problem, whoever made them, newest first, with the
     // product's description and unit; the result is list()'s.
     void readList(int problem);
-    Statement &list() { return *list_; }
+    Statement &list() { return list_; }
 
     // The catalogue's product with this code; none when no product has it.
     // A catalogue that lacks a column of the product's record raises an error.
@@ -48,11 +45,10 @@ public:
 
 private:
     Connection &connection_;
-    // Held apart, so that the store's users need not know the data layer.
-    std::unique_ptr<Statement> list_;
-    std::unique_ptr<Statement> product_;
-    std::unique_ptr<Statement> insert_;
-    std::unique_ptr<Statement> inserted_;
-    std::unique_ptr<Statement> withdraw_;
-    std::unique_ptr<Statement> withdrawn_;
+    Statement list_;
+    Statement product_;
+    Statement insert_;
+    Statement inserted_;
+    Statement withdraw_;
+    Statement withdrawn_;
 };
