@@ -125,14 +125,21 @@ void Statement::take(bool forResult)
     // A statement prepared before another program changed a table it reads
     // (a column added or dropped) gives a result that the client cannot read
     // in the buffers it sized then. A read has no effect: it is prepared and
-    // sent once more.
+    // sent once more. Inside a unit of work it is only prepared anew for the
+    // next run: the error may stand for one with which the server ended the
+    // unit, and a read sent again would run outside it.
     try {
         sendAndRead(forResult);
     } catch (const DatabaseError &error) {
         if (!forResult || !ranPreparedBefore_ || !clientCouldNotRead(error.nativeCode()))
             throw;
         release();
+        // Closing the statement also takes its unread result off the
+        // connection, which otherwise refuses every next command.
+        query_ = QSqlQuery();
         preparedSession_ = -1;
+        if (connection_.inTransaction())
+            throw;
         sendAndRead(forResult);
     }
 }

@@ -354,6 +354,24 @@ private Q_SLOTS:
         QCOMPARE(statement.value(0, QStringLiteral("extra")).toInt(), 7);
     }
 
+    // Inside a unit of work the read is not sent again, as it would run
+    // outside the unit should the server have ended it; the next run prepares
+    // the statement anew.
+    void notPreparedAgainInsideAUnit()
+    {
+        Statement statement(*connection, QStringLiteral("qry"), QStringLiteral("select * from amostra where id = ?"));
+        statement.bind(0, 2);
+        statement.open();
+        db->exec(QStringLiteral("alter table amostra add extra int default 7"));
+        const auto restore = qScopeGuard([this] { db->exec(QStringLiteral("alter table amostra drop extra")); });
+        {
+            WriteTransaction unit(*connection);
+            QVERIFY_THROWS_EXCEPTION(DatabaseError, statement.open());
+        }
+        statement.open();
+        QCOMPARE(statement.columnCount(), 5);
+    }
+
     // The model follows each result of its statement: run again with other
     // values, with changed rows, with another text, closed.
     void modelFollowsEachResult()
