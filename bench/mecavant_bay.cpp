@@ -352,7 +352,7 @@ void refreshBoard(ServiceBoard &board)
     QObject::connect(&board.model(), &BoardModel::lastSearchChanged, &board, [&reads] { ++reads; });
     QTimer tick;
     tick.setInterval(200);
-    QObject::connect(&tick, &QTimer::timeout, &board, [&board] { Q_EMIT board.model().refreshDue(); });
+    QObject::connect(&tick, &QTimer::timeout, &board, [&board] { board.model().tick(); });
     tick.start();
     if (!QTest::qWaitFor([&reads] { return reads > 0; }, 60000))
         giveUp(QStringLiteral("the board did not read its list again"));

@@ -152,7 +152,7 @@ int runBenchmark(int argc, char *argv[])
     auto *board = new ServiceBoard;
     // The refresh timer's tick would refresh the board in the middle of
     // another measure: the board lets it go.
-    QObject::disconnect(&board->model(), &BoardModel::refreshDue, board, nullptr);
+    QObject::disconnect(&board->model().refreshTimer(), nullptr, &board->model(), nullptr);
     Session session;
     session.user = 1;
     session.login = QStringLiteral("BENCH");

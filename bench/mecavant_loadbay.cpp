@@ -85,7 +85,7 @@ int main(int argc, char *argv[])
     });
 
     ServiceBoard board;
-    QObject::disconnect(&board.model(), &BoardModel::refreshDue, &board, nullptr);
+    QObject::disconnect(&board.model().refreshTimer(), nullptr, &board.model(), nullptr);
     // The login's result: the refresh only asks whether somebody is logged in.
     Session session;
     session.user = 1;

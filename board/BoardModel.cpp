@@ -1,6 +1,9 @@
 #include "board/BoardModel.h"
 
+#include "data/Connection.h"
+#include "data/DatabaseError.h"
 #include "data/FieldText.h"
+#include "data/ServerWait.h"
 #include "ui/Messages.h"
 
 #include <QDateTime>
@@ -42,7 +45,7 @@ BoardModel::BoardModel(Connection &connection, QObject *parent)
     connect(&store_.orders(), &Statement::opened, this, &BoardModel::showOrderCount);
     connect(&store_.orders(), &Statement::closed, this, &BoardModel::showOrderCount);
     refreshTimer_.setInterval(30000);
-    connect(&refreshTimer_, &QTimer::timeout, this, &BoardModel::refreshDue);
+    connect(&refreshTimer_, &QTimer::timeout, this, &BoardModel::tick);
 }
 
 void BoardModel::refresh()
@@ -65,6 +68,37 @@ void BoardModel::refresh()
     lastSearch_ = QStringLiteral("ÚLTIMA PESQUISA EM ") + shortDateText(now.date()) + QLatin1Char(' ')
         + longTimeText(now.time());
     Q_EMIT lastSearchChanged(lastSearch_);
+    setOutage({});
+}
+
+void BoardModel::tick()
+{
+    if (ServerWait::waiting()) {
+        refreshTimer_.start();
+        return;
+    }
+    try {
+        refresh();
+    } catch (const DatabaseError &error) {
+        if (!outage_.isEmpty())
+            return;
+        setOutage(Connection::isConnectionLost(error.nativeCode())
+                ? QStringLiteral("Sem conexão com o servidor. A lista será atualizada sozinha quando a conexão"
+                                 " voltar.\n\n")
+                    + error.message()
+                : error.message());
+    } catch (const std::exception &error) {
+        if (outage_.isEmpty())
+            setOutage(QString::fromLocal8Bit(error.what()));
+    }
+}
+
+void BoardModel::setOutage(const QString &text)
+{
+    if (outage_ == text)
+        return;
+    outage_ = text;
+    Q_EMIT outageChanged(outage_);
 }
 
 void BoardModel::selectOrder(int row)

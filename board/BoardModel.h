@@ -19,8 +19,10 @@ class Connection;
 // The refresh timer: off until a refresh runs with somebody logged in; on
 // (its count started anew) after every such refresh, also one that failed,
 // so that an unattended bay tries again at the next tick; restarted by any
-// key on the board; off while the job window is open. Its tick is reported
-// (refreshDue) for the window to run the refresh where errors are shown.
+// key on the board; off while the job window is open. Its tick refreshes the
+// list unattended (tick): an error there is not a dialog of its own each time
+// but the board's outage text, set by the first failure, kept while the
+// failures go on, and cleared by the first refresh that goes through.
 class BoardModel : public QObject
 {
     Q_OBJECT
@@ -76,17 +78,24 @@ public:
     // Asks whether to close the program; true for Yes.
     bool confirmExit() const;
 
+    // The refresh timer's tick. Another wait on the server under way (a tick
+    // that came during it) leaves this one to the next tick.
+    void tick();
+    // What went wrong with the unattended refreshes since the last one that
+    // went through; empty when nothing did.
+    const QString &outageText() const { return outage_; }
+
 Q_SIGNALS:
     void orderCountChanged(const QString &text);
     void lastSearchChanged(const QString &text);
-    // The refresh timer's tick.
-    void refreshDue();
+    void outageChanged(const QString &text);
 
 private:
     // Reads the problems of the current order, or lets go of them when the
     // list has none.
     void readProblems();
     void showOrderCount();
+    void setOutage(const QString &text);
 
     BoardStore store_;
     ResultModel orders_;
@@ -98,5 +107,6 @@ private:
     bool readingOrders_ = false;
     QString orderCount_;
     QString lastSearch_;
+    QString outage_;
     QTimer refreshTimer_;
 };

@@ -23,6 +23,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -74,7 +75,7 @@ ServiceBoard::ServiceBoard(const ConnectionSettings &settings, QWidget *parent)
 
     connect(&model_, &BoardModel::orderCountChanged, orderCount_, &QLabel::setText);
     connect(&model_, &BoardModel::lastSearchChanged, lastSearch_, &QLabel::setText);
-    connect(&model_, &BoardModel::refreshDue, this, handler(this, &ServiceBoard::refresh));
+    connect(&model_, &BoardModel::outageChanged, this, &ServiceBoard::showOutage);
     new KeyPreview(this, [this](QKeyEvent *event) { return keyDown(event); });
 
     clockTimer_.setInterval(1000);
@@ -112,6 +113,25 @@ LoginDialog *ServiceBoard::newLoginDialog()
 void ServiceBoard::refresh()
 {
     model_.refresh();
+}
+
+// An unattended board says once that its list is not up to date, and the
+// message goes by itself once a refresh went through: it does not wait for a
+// person, so the refreshes go on behind it.
+void ServiceBoard::showOutage(const QString &text)
+{
+    if (text.isEmpty()) {
+        delete outageBox_.data();
+        return;
+    }
+    if (!outageBox_) {
+        outageBox_ = new QMessageBox(
+            QMessageBox::Warning, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok, this);
+        outageBox_->setObjectName(QStringLiteral("outageMessage"));
+        outageBox_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    outageBox_->setText(text);
+    outageBox_->show();
 }
 
 void ServiceBoard::createHeader()

@@ -4,6 +4,7 @@
 #include "data/Connection.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 
 class AnalogClock;
@@ -14,6 +15,7 @@ class LoginDialog;
 class PanelGrid;
 class QKeyEvent;
 class QLabel;
+class QMessageBox;
 class QLineEdit;
 struct CellStyle;
 struct GridColumn;
@@ -64,6 +66,7 @@ private:
     bool keyDown(QKeyEvent *event);
     void showTime();
     void blink();
+    void showOutage(const QString &text);
 
     Connection connection_;
     BoardModel model_;
@@ -92,4 +95,5 @@ private:
     // The bay and specialty names show and hide together every half second.
     QTimer blinkTimer_;
     bool boldCaptionsPlaced_ = false;
+    QPointer<QMessageBox> outageBox_;
 };

@@ -2,6 +2,7 @@
 
 #include "data/ClientLibrary.h"
 #include "data/DatabaseError.h"
+#include "data/ServerWait.h"
 #include "data/SupportLog.h"
 #include "data/TlsVerification.h"
 
@@ -10,7 +11,6 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QThread>
 #include <QVariant>
 #include <algorithm>
 
@@ -40,6 +40,28 @@ QString withoutBoundTexts(const QString &error, const QVariantList &values)
         masked.replace(text, QStringLiteral("*****"));
     return masked;
 }
+
+// How long the terminal waits on the server (seconds). A bay's link may go
+// silent (an access point dies, a cable is pulled on the far side): nothing
+// comes back and nothing is closed, so every wait has an end and a wait that
+// reaches it counts as a lost connection.
+//
+// A reachable server takes a connection in milliseconds, over TLS too; five
+// seconds leave room for a roaming Wi-Fi client and still allow three
+// attempts within the reconnect's patience.
+constexpr int connectTimeout = 5;
+// The longest statement the terminal sends waits for another unit's row lock
+// (lockWaitTimeout) and then runs in milliseconds; ten seconds are well beyond
+// that and end a silent link's wait soon.
+constexpr int readWriteTimeout = 10;
+// A unit of work that waits on another unit's row lock gives up after this
+// and is run again after a pause (runTransaction): a person's action then
+// waits on a dead session's locks only until the server ends that session.
+constexpr int lockWaitTimeout = 4;
+// The terminal's units never wait for a person inside a transaction, so a
+// session idle inside one has lost its terminal: the server ends it after
+// this and frees the rows it held.
+constexpr int idleInUnitTimeout = 15;
 
 } // namespace
 
@@ -112,7 +134,7 @@ void Connection::reconnect()
             if (!isConnectionLost(error.nativeCode()) || waited.elapsed() >= patienceMs)
                 throw;
         }
-        QThread::msleep(qMin(1000, 50 << qMin(attempt, 5)));
+        ServerWait::pause(qMin(1000, 50 << qMin(attempt, 5)));
     }
 }
 
@@ -135,7 +157,7 @@ void Connection::open()
     db.setDatabaseName(settings_.database);
     db.setUserName(settings_.user);
     db.setPassword(settings_.password);
-    db.setConnectOptions(tlsConnectOptions(settings_.tls));
+    db.setConnectOptions(connectOptions());
 
     SupportLog::event(QStringLiteral("%1 to %2:%3, database %4, user %5, %6")
                           .arg(everConnected_ ? QStringLiteral("reconnect") : QStringLiteral("connect"), settings_.host)
@@ -167,7 +189,7 @@ QString Connection::openSession(QSqlDatabase &db)
 {
     {
         const ServerVerification verification(settings_.tls);
-        if (!db.open()) {
+        if (!ServerWait::run([&db] { return db.open(); })) {
             const QSqlError error = db.lastError();
             throw DatabaseError(connectErrorText(error), error.nativeErrorCode());
         }
@@ -179,11 +201,42 @@ QString Connection::openSession(QSqlDatabase &db)
         const QString cipher
             = settings_.tls.enabled() ? requireVerifiedServer(clientSession(), settings_.host) : QString();
         refuseMultipleStatements();
+        limitWaits();
         return cipher;
     } catch (const DatabaseError &) {
         closeSession();
         throw;
     }
+}
+
+QString Connection::connectOptions() const
+{
+    QStringList options { QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(connectTimeout),
+        QStringLiteral("MYSQL_OPT_READ_TIMEOUT=%1").arg(readWriteTimeout),
+        QStringLiteral("MYSQL_OPT_WRITE_TIMEOUT=%1").arg(readWriteTimeout) };
+    const QString tls = tlsConnectOptions(settings_.tls);
+    if (!tls.isEmpty())
+        options << tls;
+    return options.join(QLatin1Char(';'));
+}
+
+// The session's limits on waiting for locks and on idling inside a unit of
+// work (see their values above). MariaDB knows both; MySQL has no limit on
+// idling in a transaction and refuses the setting as an unknown variable:
+// there the lock wait is limited alone, and a silent session keeps its rows
+// until the server's wait_timeout ends it.
+void Connection::limitWaits()
+{
+    const QString lockWait = QStringLiteral("innodb_lock_wait_timeout=%1").arg(lockWaitTimeout);
+    QSqlQuery setting(database());
+    if (executeText(setting,
+            QStringLiteral("SET SESSION %1, idle_transaction_timeout=%2").arg(lockWait).arg(idleInUnitTimeout)))
+        return;
+    if (setting.lastError().nativeErrorCode() == QLatin1String("1193")
+        && executeText(setting, QStringLiteral("SET SESSION ") + lockWait))
+        return;
+    const QSqlError error = setting.lastError();
+    throw DatabaseError(errorText(error), error.nativeErrorCode());
 }
 
 QString Connection::connectErrorText(const QSqlError &error) const
@@ -204,7 +257,7 @@ void Connection::refuseMultipleStatements()
 {
     MYSQL *mysql = clientSession();
     const auto setOption = mysql ? clientLibrary().setServerOption : nullptr;
-    if (!setOption || setOption(mysql, MYSQL_OPTION_MULTI_STATEMENTS_OFF) != 0)
+    if (!setOption || !ServerWait::run([&] { return setOption(mysql, MYSQL_OPTION_MULTI_STATEMENTS_OFF) == 0; }))
         throw DatabaseError(QStringLiteral("The database client could not turn multiple statements off"));
 }
 
@@ -221,14 +274,17 @@ void Connection::closeSession()
     Q_EMIT sessionEnding();
     connected_ = false;
     QSqlDatabase db = database();
-    db.close();
+    ServerWait::run([&db] {
+        db.close();
+        return true;
+    });
 }
 
 bool Connection::prepare(QSqlQuery &query, const QString &text)
 {
     QElapsedTimer clock;
     clock.start();
-    if (query.prepare(text))
+    if (ServerWait::run([&query, &text] { return query.prepare(text); }))
         return true;
     const QSqlError error = query.lastError();
     SupportLog::failure(
@@ -254,7 +310,7 @@ bool Connection::logged(QSqlQuery &query, const QString &text, const std::functi
 {
     QElapsedTimer clock;
     clock.start();
-    const bool done = send();
+    const bool done = ServerWait::run(send);
     const qint64 elapsed = clock.nsecsElapsed();
     if (done) {
         const bool result = query.isSelect();
@@ -287,7 +343,7 @@ bool Connection::sendUnitStatement(const QString &statement, bool (QSqlDatabase:
     QSqlDatabase db = database();
     QElapsedTimer clock;
     clock.start();
-    const bool done = (db.*send)();
+    const bool done = ServerWait::run([&db, send] { return (db.*send)(); });
     if (done) {
         SupportLog::statement(statement, clock.nsecsElapsed(), 0, false);
     } else {

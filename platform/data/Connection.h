@@ -104,8 +104,10 @@ private:
     // Connects and makes the session fit for the program; the session's TLS
     // cipher, empty without TLS.
     QString openSession(QSqlDatabase &db);
+    QString connectOptions() const;
     QString connectErrorText(const QSqlError &error) const;
     void refuseMultipleStatements();
+    void limitWaits();
     void closeSession();
     bool sendUnitStatement(const QString &statement, bool (QSqlDatabase::*send)());
     bool logged(QSqlQuery &query, const QString &text, const std::function<bool()> &send);

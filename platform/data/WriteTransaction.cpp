@@ -2,19 +2,30 @@
 
 #include "data/Connection.h"
 #include "data/DatabaseError.h"
+#include "data/ServerWait.h"
 #include "data/SupportLog.h"
 
+#include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QThread>
 
 namespace
 {
 
 constexpr int attemptsWhenAborted = 10;
-constexpr int attemptsToAsk = 3;
+// A unit that the server keeps aborting (its lock waits end, another bay's
+// dead session holds the rows until the server ends it) is given up after
+// this, lock waits included, so that a person waits about half a minute at
+// most.
+constexpr qint64 abortedPatienceMs = 25000;
+
+const QString checkingText = QStringLiteral("A conexão com o servidor caiu enquanto o trabalho era gravado.\n"
+                                            "Verificando se ele foi gravado. Aguarde a volta da conexão...");
+const QString notWrittenText = QStringLiteral("A conexão com o servidor caiu e o trabalho não foi gravado.\n"
+                                              "Tente novamente quando a conexão voltar.");
 
 // "Deadlock found when trying to get lock" and "Lock wait timeout exceeded":
 // the server rolled the unit (or its statement) back and nothing of it stays.
@@ -27,7 +38,7 @@ bool abortedByServer(const QString &nativeCode)
 void pauseBeforeAttempt(int attempt)
 {
     const int ceiling = qMin(400, 10 << qMin(attempt, 6));
-    QThread::msleep(5 + QRandomGenerator::global()->bounded(ceiling));
+    ServerWait::pause(5 + QRandomGenerator::global()->bounded(ceiling));
 }
 
 // On a cluster node, the session's reads wait until the node has applied
@@ -47,13 +58,20 @@ void setCausalReads(Connection &connection, bool on)
 }
 
 // After a commit that got no answer: whether the unit is in the database (see
-// runTransaction). A question cut short by another lost connection (or by
-// another node's refusal) is asked again, a few times.
+// runTransaction). The question is asked until it is answered, however long
+// the server stays away: committed work must never be reported as failed, nor
+// repeated by a person who believed it was. Meanwhile the screen says what the
+// program is doing, and a person's input waits.
 bool commitTookEffect(Connection &connection, const std::function<bool()> &written)
 {
+    bool told = false;
+    const auto takeNoticeAway = qScopeGuard([&told] {
+        if (told)
+            ServerWait::notice({});
+    });
     for (int attempt = 1;; ++attempt) {
-        connection.reconnect();
         try {
+            connection.ensureConnected();
             setCausalReads(connection, true);
             bool found = false;
             {
@@ -64,11 +82,17 @@ bool commitTookEffect(Connection &connection, const std::function<bool()> &writt
             setCausalReads(connection, false);
             return found;
         } catch (const DatabaseError &error) {
-            if (attempt >= attemptsToAsk
-                || !(Connection::isConnectionLost(error.nativeCode()) || error.nativeCode() == QLatin1String("1213")))
+            // Gone again, refused by a cluster node, or waiting on the lost
+            // session's rows until the server ends that session.
+            if (!(Connection::isConnectionLost(error.nativeCode()) || abortedByServer(error.nativeCode())))
                 throw;
+            SupportLog::event(QStringLiteral("no answer yet: %1 (%2)").arg(error.message(), error.nativeCode()));
         }
-        pauseBeforeAttempt(attempt);
+        if (!told) {
+            ServerWait::notice(checkingText);
+            told = true;
+        }
+        ServerWait::pause(qMin(2000, 50 << qMin(attempt, 6)));
     }
 }
 
@@ -121,6 +145,8 @@ void WriteTransaction::fail()
 void runTransaction(Connection &connection, WriteTransaction::Isolation isolation, const std::function<bool()> &written,
     const std::function<void()> &work)
 {
+    QElapsedTimer clock;
+    clock.start();
     bool ranAgainAfterLoss = false;
     for (int attempt = 1;; ++attempt) {
         bool begun = false;
@@ -135,7 +161,7 @@ void runTransaction(Connection &connection, WriteTransaction::Isolation isolatio
         } catch (const DatabaseError &error) {
             const QString code = error.nativeCode();
             if (abortedByServer(code)) {
-                if (attempt >= attemptsWhenAborted)
+                if (attempt >= attemptsWhenAborted || clock.elapsed() >= abortedPatienceMs)
                     throw;
             } else {
                 // Any other failure of the commit itself leaves its outcome to
@@ -149,15 +175,24 @@ void runTransaction(Connection &connection, WriteTransaction::Isolation isolatio
                     if (stands)
                         return;
                 }
+                if (!Connection::isConnectionLost(code))
+                    throw;
                 // A connection found gone as the unit began (a session that
                 // the server or a proxy ended while it was idle) took nothing
                 // of the unit with it: only a loss half-way uses up the one
-                // run again.
+                // run again. Either way nothing of the unit stands, and the
+                // person is told so in those words.
                 const bool lastRun = begun ? ranAgainAfterLoss : attempt >= attemptsWhenAborted;
-                if (!Connection::isConnectionLost(code) || lastRun)
-                    throw;
+                if (lastRun)
+                    throw DatabaseError(notWrittenText, code);
                 ranAgainAfterLoss = ranAgainAfterLoss || begun;
-                connection.reconnect();
+                try {
+                    connection.reconnect();
+                } catch (const DatabaseError &lost) {
+                    if (!Connection::isConnectionLost(lost.nativeCode()))
+                        throw;
+                    throw DatabaseError(notWrittenText, lost.nativeCode());
+                }
             }
         }
         pauseBeforeAttempt(attempt);

@@ -4,6 +4,7 @@
 #include "ui/Fonts.h"
 #include "ui/HintPauseStyle.h"
 #include "ui/Messages.h"
+#include "ui/WaitDisplay.h"
 
 #include <QDialog>
 #include <QFont>
@@ -31,6 +32,7 @@ Application::Application(int &argc, char **argv)
     // window sets the hint pause, and a style installed then would restyle
     // every open window.
     setStyle(new HintPauseStyle);
+    installWaitDisplay();
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)

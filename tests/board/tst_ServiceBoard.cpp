@@ -198,7 +198,7 @@ insert into problemaitens (codproblema, numped, descricao, dtinicio, dtfim) valu
     void timerTickRefreshes()
     {
         db->exec(QStringLiteral("update problemaitens set dtfim = curdate() where numped = 200"));
-        Q_EMIT board->model().refreshDue();
+        board->model().tick();
         QCOMPARE(label("orderCount")->text(), QStringLiteral("QUANTIDADE 01"));
     }
 
