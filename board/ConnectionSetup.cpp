@@ -73,10 +73,10 @@ void executeDroppingErrors(Connection &connection, const QString &statement)
     QSqlQuery query(connection.database());
     if (connection.executeText(query, statement))
         return;
-    // A column that exists already, or a user without the right to alter
-    // tables: nothing to do, and nothing to tell the user. A session lost on
-    // the way is the connect's own failure: the connection is closed again,
-    // and whoever connects hears of it and connects anew.
+    // A column that exists already, or a user without the right to alter or
+    // create tables: nothing to do, and nothing to tell the user. A session
+    // lost on the way is the connect's own failure: the connection is closed
+    // again, and whoever connects hears of it and connects anew.
     const QSqlError error = query.lastError();
     if (!Connection::isConnectionLost(error.nativeErrorCode()))
         return;
@@ -91,6 +91,12 @@ void upkeepSchema(Connection &connection)
     executeDroppingErrors(connection, QStringLiteral("alter table cadfunc add CodBox int default 0;"));
     executeDroppingErrors(connection, QStringLiteral("alter table problemaitens add CodBox int default 0;"));
     executeDroppingErrors(connection, QStringLiteral("alter table pedido add Sequencia int default 0;"));
+    // The finish's claim on an order (job/JobStore.cpp): a row per order that
+    // only the terminal writes, so that two finishes of one order always
+    // change a common row, also through two nodes of a cluster.
+    executeDroppingErrors(connection,
+        QStringLiteral("create table if not exists mecavant_finishclaim (numped bigint not null,"
+                       " claims int not null default 0, primary key (numped)) engine=InnoDB"));
     executeDroppingErrors(connection,
         QStringLiteral("set session sql_mode = replace(replace(replace(@@session.sql_mode,"
                        " 'ONLY_FULL_GROUP_BY,', ''), ',ONLY_FULL_GROUP_BY', ''),"

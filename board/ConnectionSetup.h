@@ -29,8 +29,10 @@ ProgramSettings readProgramSettings();
 bool readServerFromSysTxt(Connection &connection, const QString &programFolder, const QString &fallbackPath);
 
 // The after-connect step, run on the connection just opened: adds the columns
-// the terminal relies on where the database lacks them, every failure but a
-// lost session dropped, and
-// takes ONLY_FULL_GROUP_BY out of the session's SQL mode (the board's grouped
-// order list selects columns that are not grouped).
+// the terminal relies on where the database lacks them and creates the
+// terminal's own table of the finish's claim where it is missing, every
+// failure but a lost session dropped (an account without the right to alter
+// or create tables changes nothing), and takes ONLY_FULL_GROUP_BY out of the
+// session's SQL mode (the board's grouped order list selects columns that are
+// not grouped).
 void upkeepSchema(Connection &connection);

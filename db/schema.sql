@@ -18,6 +18,8 @@ SET NAMES utf8mb4;
 -- Three columns are added by the terminal on every connect when missing:
 -- cadfunc.CodBox, problemaitens.CodBox and pedido.Sequencia. They are part of
 -- the schema here with the same type and default, so demo data can fill them.
+-- The terminal's own table mecavant_finishclaim is created on every connect
+-- when missing; it is here with the same definition.
 
 -- Users and profiles. The login reads the join of the two with select *, so
 -- no column name may appear in both tables (status, login and codfunc live
@@ -280,3 +282,13 @@ CREATE TABLE imprimir (
   KEY idx_imprimir_codproblema (CodProblema),
   KEY idx_imprimir_impressao (impressao)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- The terminal's own: one row per order that a finish has claimed, changed by
+-- every finish of the order (claims counts them) so that two finishes of one
+-- order always change a common row, also through two nodes of a cluster. No
+-- other program reads or writes it.
+CREATE TABLE mecavant_finishclaim (
+  numped BIGINT NOT NULL,
+  claims INT NOT NULL DEFAULT 0,
+  PRIMARY KEY (numped)
+) ENGINE=InnoDB;

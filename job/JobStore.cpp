@@ -1,5 +1,7 @@
 #include "job/JobStore.h"
 
+#include "data/Connection.h"
+#include "data/DatabaseError.h"
 #include "data/FieldText.h"
 #include "data/TextHelpers.h"
 #include "data/WriteTransaction.h"
@@ -120,11 +122,11 @@ const QString queueReleaseText = Statement::lines({
     QStringLiteral(" where CodProblema=?"),
 });
 
-// Changes the customer-call flag whatever it holds (a NULL, read as false,
-// ends as false after two runs).
+// Changes the order's row of the claim table every time: written the first
+// time, counted up each time after.
 const QString claimOrderText = Statement::lines({
-    QStringLiteral("update pedido set chamarcliente = not coalesce(chamarcliente, false)"),
-    QStringLiteral(" where numped=?"),
+    QStringLiteral("insert into mecavant_finishclaim (numped, claims) values (?, 1)"),
+    QStringLiteral(" on duplicate key update claims=claims+1"),
 });
 
 // Takes effect only on a problem that is still open.
@@ -165,6 +167,14 @@ const QString callCustomerText = Statement::lines({
     QStringLiteral("update pedido set chamarcliente=true "),
     QStringLiteral(" where numped=?"),
 });
+
+// The claim table is missing ("Table doesn't exist"), or the account may
+// not write it ("command denied" for the table or one of its columns).
+bool claimTableUnusable(const QString &nativeCode)
+{
+    return nativeCode == QLatin1String("1146") || nativeCode == QLatin1String("1142")
+        || nativeCode == QLatin1String("1143");
+}
 
 } // namespace
 
@@ -278,31 +288,51 @@ void JobStore::queueForPrinting(const JobRef &job, const Session &session)
 // problems would both commit, each having counted the other's problem as open,
 // and the order would be left with no open problem and never concluded.
 //
-// So every finish first changes the order's row: two finishes of one order
-// then always change a common row, the cluster commits the first and refuses
-// the other as a deadlock, and that one runs again and counts the first one's
-// finish. On one server the row's lock queues the finishes of an order the
-// same way. The change must be real to count: the customer-call flag, written
-// by the terminal alone, is flipped and flipped back, each statement changing
-// it whatever it holds (a NULL, which reads as false, ends as false), and is
-// left as it was. This keeps the check inside the finish's own unit. A check
-// run after the commit instead, concluding an order left without open
-// problems, would leave the order open for good when the terminal stopped
-// between its two commits, and would need causal reads to see the other
-// node's finish.
+// So every finish first claims the order: it changes the order's row of
+// mecavant_finishclaim, a table that only the terminal writes (the schema
+// upkeep creates it; see board/ConnectionSetup.cpp). Two finishes of
+// one order then always change a common row, with the same key on every node:
+// the cluster commits the first and refuses the other as a deadlock, and that
+// one runs again and counts the first one's finish. On one server the row's
+// lock queues the finishes of an order the same way. The change must be real
+// to count (a write that leaves a row as it was is not replicated): the row is
+// written the first time and its counter goes up each time after. The
+// workshop's own tables see only the finish's statements: other programs read
+// them through triggers, timestamps and the binary log.
+//
+// A database without the table (it was never connected to by an account
+// allowed to create it), or an account that may not write it, gets no claim:
+// on one server the finish's serializable count still waits for the other
+// finish's rows, but on a cluster two finishes through two nodes may leave the
+// order unconcluded. The failed claim changed nothing, and the server keeps
+// the unit open after it; the session is remembered, so that the next
+// finishes on it do not try again. A new session (the upkeep has run again)
+// tries again.
+//
+// This keeps the check inside the finish's own unit. A check run after the
+// commit instead, concluding an order left without open problems, would leave
+// the order open for good when the terminal stopped between its two commits,
+// and would need causal reads to see the other node's finish.
 void JobStore::claimOrder(int order)
 {
+    if (unclaimableSession_ == connection_.session())
+        return;
     claimOrder_.bind(0, order);
-    for (int flip = 0; flip < 2; ++flip)
+    try {
         claimOrder_.execute();
+    } catch (const DatabaseError &error) {
+        if (!claimTableUnusable(error.nativeCode()))
+            throw;
+        unclaimableSession_ = connection_.session();
+    }
 }
 
 // The finish, the count of the order's open problems and the order's closing
 // are one unit, committed before anybody is told. It claims the order first
 // (claimOrder), so that the finishes of one order follow one another, and its
 // count, a locking read, sees every earlier one: the last of two crossing
-// finishes always closes the order, on one server or through any nodes of a
-// cluster.
+// finishes always closes the order, on one server or, where the claim table
+// can be used, through any nodes of a cluster.
 FinishResult JobStore::finish(const JobRef &job, const Session &session)
 {
     FinishResult result;

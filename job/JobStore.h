@@ -67,7 +67,8 @@ private:
     // The started problem's unprinted items into the print queue, inside the
     // start's unit.
     void queueForPrinting(const JobRef &job, const Session &session);
-    // Inside the finish's unit: changes the order's row and changes it back.
+    // Inside the finish's unit: changes the order's row of the terminal's
+    // claim table, where the table can be used.
     void claimOrder(int order);
 
     Connection &connection_;
@@ -88,4 +89,7 @@ private:
     Statement openProblems_;
     Statement closeOrder_;
     Statement callCustomer_;
+    // The session on which the claim table was found missing or closed to
+    // the account; -1 for none.
+    int unclaimableSession_ = -1;
 };

@@ -1,5 +1,6 @@
 #include "requests/RequestModel.h"
 
+#include "data/ServerWait.h"
 #include "ui/ListRefresh.h"
 #include "ui/Messages.h"
 
@@ -40,6 +41,9 @@ RequestModel::RequestModel(RequestStore &store, JobRef job, Session session, QOb
 {
     listReload_.setInterval(3000);
     connect(&listReload_, &QTimer::timeout, this, [this] {
+        // A tick during another wait on the server comes back at the next one.
+        if (ServerWait::waiting())
+            return;
         try {
             store_.readList(job_.problem);
             listReload_.stop();
@@ -120,13 +124,20 @@ RequestOutcome RequestModel::insert(std::optional<qint64> quantity)
 
 RequestOutcome RequestModel::withdraw(int row)
 {
+    const QString notPending = QStringLiteral("Este item não está mais pendente de aprovação");
     // The status as the list last read it: the stock counter decides on the
     // rows, and only a request still pending may be withdrawn.
     if (list_.fieldText(row, QStringLiteral("status")) != QLatin1String("P")) {
-        Messages::warning(QStringLiteral("Este item não está mais pendente de aprovação"));
+        Messages::warning(notPending);
         return RequestOutcome::Refused;
     }
-    store_.withdraw(list_.fieldValue(row, QStringLiteral("codsolicitacao")).toLongLong());
+    // The stock counter may have decided on it since the list was read: then
+    // nothing is deleted, and the list shows what he decided.
+    if (!store_.withdraw(list_.fieldValue(row, QStringLiteral("codsolicitacao")).toLongLong())) {
+        Messages::warning(notPending);
+        reloadList();
+        return RequestOutcome::Refused;
+    }
     reloadList();
     return RequestOutcome::Written;
 }

@@ -23,8 +23,8 @@ enum class RequestOutcome {
 // The request window's state and rules: the mechanic asks the stock counter
 // for parts and services for one problem of an order. Each request is a row
 // pending approval ("P"); the stock counter approves ("A") or refuses ("R")
-// it. Only a pending request may be withdrawn, judged by the status the list
-// last read.
+// it. Only a pending request may be withdrawn: one the list last read as
+// pending, and still pending in the database as it is deleted.
 //
 // The code, as typed, is looked up at every change; a product found makes a
 // request possible. Errors of the lookup are swallowed: it only informs while
@@ -61,7 +61,9 @@ public:
     // Requests the product found in this quantity; once written, the code is
     // back at "0", looked up again.
     RequestOutcome insert(std::optional<qint64> quantity);
-    // Withdraws the list's request at `row` (-1: none) when it is pending.
+    // Withdraws the list's request at `row` (-1: none) when it is pending;
+    // one the stock counter decided on after the list was read is refused,
+    // and the list is read again.
     RequestOutcome withdraw(int row);
 
 Q_SIGNALS:

@@ -64,7 +64,7 @@ RequestStore::RequestStore(Connection &connection)
                          " and codbox=?\n"
                          " and codproblema=?"))
     , withdraw_(connection, QStringLiteral("requestWithdraw"),
-          QStringLiteral("DELETE FROM solicitacaoitens WHERE codsolicitacao=?"))
+          QStringLiteral("DELETE FROM solicitacaoitens WHERE codsolicitacao=? and status='P'"))
     , withdrawn_(connection, QStringLiteral("requestWithdrawn"),
           QStringLiteral("select codsolicitacao from solicitacaoitens where codsolicitacao=?"))
 {
@@ -115,14 +115,24 @@ qint64 RequestStore::insert(const JobRef &job, const Session &session, const Pro
     return request;
 }
 
-void RequestStore::withdraw(qint64 request)
+bool RequestStore::withdraw(qint64 request)
 {
+    bool removed = false;
+    // A run that deleted the row stands when the row is gone. One that found
+    // the request no longer pending wrote nothing. A row still there after a
+    // run that deleted it was not withdrawn, whatever its status now: the
+    // stock counter may have decided on it once the lost unit was undone, and
+    // the run again finds that out.
     const auto written = [&] {
+        if (!removed)
+            return true;
         withdrawn_.bind(0, request);
         return !found(withdrawn_);
     };
     runTransaction(connection_, written, [&] {
         withdraw_.bind(0, request);
         withdraw_.execute();
+        removed = withdraw_.rowsAffected() > 0;
     });
+    return removed;
 }

@@ -40,8 +40,9 @@ public:
     // for the job's problem, dated by the server; the key the server gave it.
     qint64 insert(const JobRef &job, const Session &session, const Product &product, qint64 quantity);
 
-    // Deletes a request.
-    void withdraw(qint64 request);
+    // Deletes a request that is still pending approval; false when it was
+    // not (the stock counter decided on it, or it is gone): nothing changed.
+    bool withdraw(qint64 request);
 
 private:
     Connection &connection_;

@@ -47,13 +47,18 @@ QString withoutBoundTexts(const QString &error, const QVariantList &values)
 // reaches it counts as a lost connection.
 //
 // A reachable server takes a connection in milliseconds, over TLS too; five
-// seconds leave room for a roaming Wi-Fi client and still allow three
-// attempts within the reconnect's patience.
+// seconds leave room for a roaming Wi-Fi client and still allow two attempts
+// on a silent link within the reconnect's patience.
 constexpr int connectTimeout = 5;
 // The longest statement the terminal sends waits for another unit's row lock
-// (lockWaitTimeout) and then runs in milliseconds; ten seconds are well beyond
-// that and end a silent link's wait soon.
-constexpr int readWriteTimeout = 10;
+// (lockWaitTimeout) and then runs in milliseconds; eight seconds are twice that
+// and end a silent link's wait soon.
+constexpr int readWriteTimeout = 8;
+// After a lost connection the server is tried again for this long: a proxy
+// takes some seconds to notice that the node behind it is gone, and a server
+// restarting some more. A statement that found the link silent and the
+// reconnect after it thus end within twenty seconds (8 + 12).
+constexpr qint64 reconnectPatienceMs = 12000;
 // A unit of work that waits on another unit's row lock gives up after this
 // and is run again after a pause (runTransaction): a person's action then
 // waits on a dead session's locks only until the server ends that session.
@@ -122,16 +127,19 @@ void Connection::ensureConnected()
 
 void Connection::reconnect()
 {
-    // A proxy takes some seconds to notice that the node behind it is gone.
-    constexpr qint64 patienceMs = 15000;
     QElapsedTimer waited;
     waited.start();
     for (int attempt = 0;; ++attempt) {
+        const qint64 started = waited.elapsed();
         try {
             ensureConnected();
             return;
         } catch (const DatabaseError &error) {
-            if (!isConnectionLost(error.nativeCode()) || waited.elapsed() >= patienceMs)
+            // No attempt starts that would end after the patience if it took
+            // as long as the last one (a silent link's takes the connect
+            // timeout; a refused one, none).
+            const qint64 took = waited.elapsed() - started;
+            if (!isConnectionLost(error.nativeCode()) || waited.elapsed() + took > reconnectPatienceMs)
                 throw;
         }
         ServerWait::pause(qMin(1000, 50 << qMin(attempt, 5)));

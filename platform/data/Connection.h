@@ -67,8 +67,9 @@ public:
     void ensureConnected();
     // Connects again after the session was found gone. A server that does not
     // take the connection yet (a cluster's proxy moving to another node, a
-    // server restarting) is tried again with growing pauses, for some seconds,
-    // before the last attempt's error is raised.
+    // server restarting) is tried again with growing pauses, for about twelve
+    // seconds, before the last attempt's error is raised; the pauses do not
+    // sleep on the window's thread.
     void reconnect();
 
     QSqlDatabase database() const;

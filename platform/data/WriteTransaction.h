@@ -35,30 +35,32 @@ private:
 };
 
 // Runs `work` as one unit and commits it. When the server aborts the unit
-// (a deadlock, a lock-wait timeout, or a cluster's certification conflict at
-// commit), it is undone and run again from its first statement after a short
-// random pause, a bounded number of times; so it is, once, on a new
-// connection, when the connection was lost before the commit was sent (the
-// server undid the unit with the session). A connection found gone as the
-// unit begins is opened again without using up that once.
+// (a deadlock, a lock wait that ran out, or a cluster's certification conflict
+// at commit), it is undone and run again from its first statement after a
+// short random pause, a bounded number of times and for about half a minute
+// at most; so it is, once, on a new connection, when the connection was lost
+// before the commit was sent (the server undid the unit with the session). A
+// connection found gone as the unit begins is opened again without using up
+// that once. When the connection stays lost, the error says in the person's
+// words that nothing was written.
 //
 // A commit whose answer never came (the connection, or the cluster node behind
 // the proxy, went down with it) may have taken effect: it is never sent again.
 // Instead `written` is asked, on a new connection, whether the unit's effect is
-// in the database. It runs in a unit of its own whose plain reads lock what
-// they read, so that they wait for the lost session's commit while the server
-// still runs it, and, on a cluster node, wait until the node has applied every
-// write the cluster ordered before them. When it answers yes, the unit stands
-// as its last run left it (what `work` decided in that run holds); when no,
-// nothing of it is in the database and it runs again once, as after a loss
-// before the commit. `written` reads what only this run's effect carries (a
-// start's user and bay, an inserted row's key) and answers yes when that run
-// wrote nothing.
+// in the database, as soon as a server answers and however long that takes (a
+// notice on screen says meanwhile that the program is finding out). It runs in
+// a unit of its own whose plain reads lock what they read, so that they wait
+// for the lost session's commit while the server still runs it, and, on a
+// cluster node, wait until the node has applied every write the cluster
+// ordered before them. When it answers yes, the unit stands as its last run
+// left it (what `work` decided in that run holds); when no, nothing of it is in
+// the database and it runs again once, as after a loss before the commit.
+// `written` reads what only this run's effect carries (a start's user and bay,
+// an inserted row's key) and answers yes when that run wrote nothing.
 //
-// Any other error, or the last attempt's, reaches the caller with nothing
-// written. When the question itself finds no answer (no server can be reached
-// for some seconds, or `written` fails), its error reaches the caller and the
-// unit may or may not stand. `work` must read what it decides on inside the
+// Any other error reaches the caller with nothing written; so does an error
+// of `written` itself, other than a lost connection or a lock wait, and the
+// unit may then stand or not. `work` must read what it decides on inside the
 // unit, so that running it twice is the same as running it once, and neither
 // it nor `written` may wait for a person.
 void runTransaction(Connection &connection, WriteTransaction::Isolation isolation, const std::function<bool()> &written,

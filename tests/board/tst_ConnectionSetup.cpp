@@ -134,22 +134,46 @@ private Q_SLOTS:
         QCOMPARE(settingsFilePath(environment, programFolder(), fallback()), expected);
     }
 
+    // The claim table as db/schema.sql defines it.
+    QString claimTableDefinition()
+    {
+        return db->rows(QStringLiteral("show create table mecavant_finishclaim")).first().at(1);
+    }
+
+    bool claimTableExists()
+    {
+        return db->scalar(QStringLiteral("select count(*) from information_schema.tables where table_schema='%1'"
+                                         " and table_name='mecavant_finishclaim'")
+                              .arg(db->name()))
+                   .toInt()
+            == 1;
+    }
+
     void upkeepAddsMissingColumnsAndKeepsExistingOnes()
     {
+        const QString schemaClaimTable = claimTableDefinition();
         db->exec(QStringLiteral("alter table cadfunc drop column CodBox"));
         db->exec(QStringLiteral("alter table problemaitens drop column CodBox"));
         db->exec(QStringLiteral("alter table pedido drop column Sequencia"));
+        db->exec(QStringLiteral("drop table mecavant_finishclaim"));
 
         ConnectionSettings settings = ConnectionSettings::fromEnvironment();
         settings.host = QStringLiteral("127.0.0.1");
         for (int round = 0; round < 2; ++round) {
             Connection connection(settings);
             connection.setAfterConnect([&] { upkeepSchema(connection); });
-            connection.ensureConnected(); // the second round finds every column there: nothing fails visibly
+            connection.ensureConnected(); // the second round finds everything there: nothing fails visibly
             QVERIFY(columnsOf(QStringLiteral("cadfunc")).contains(QStringLiteral("CodBox")));
             QVERIFY(columnsOf(QStringLiteral("problemaitens")).contains(QStringLiteral("CodBox")));
             QVERIFY(columnsOf(QStringLiteral("pedido")).contains(QStringLiteral("Sequencia")));
+            QCOMPARE(claimTableDefinition(), schemaClaimTable);
+            // The claims made so far stay.
+            if (round == 0)
+                db->exec(QStringLiteral("insert into mecavant_finishclaim (numped, claims) values (6001, 3)"));
+            QCOMPARE(db->rows(QStringLiteral("select numped, claims from mecavant_finishclaim")),
+                (QList<QStringList> { { "6001", "3" } }));
         }
+        db->exec(QStringLiteral("delete from mecavant_finishclaim"));
         QCOMPARE(
             db->scalar(QStringLiteral("select column_default from information_schema.columns where table_schema='%1'"
                                       " and table_name='pedido' and column_name='Sequencia'")
@@ -158,13 +182,15 @@ private Q_SLOTS:
             QStringLiteral("0"));
     }
 
-    void upkeepIsSilentForAUserWithoutAlterRight()
+    void upkeepIsSilentForAUserWithoutAlterOrCreateRight()
     {
         db->exec(QStringLiteral("drop user if exists 'balcao'@'127.0.0.1'"));
         db->exec(QStringLiteral("create user 'balcao'@'127.0.0.1' identified by 'senha-balcao'"));
         db->exec(
             QStringLiteral("grant select, insert, update, delete on `%1`.* to 'balcao'@'127.0.0.1'").arg(db->name()));
         db->exec(QStringLiteral("alter table pedido drop column Sequencia"));
+        const QString claimTable = claimTableDefinition();
+        db->exec(QStringLiteral("drop table mecavant_finishclaim"));
 
         ConnectionSettings settings = ConnectionSettings::fromEnvironment();
         settings.host = QStringLiteral("127.0.0.1");
@@ -176,7 +202,9 @@ private Q_SLOTS:
         query.open();
         QCOMPARE(query.text(0, QStringLiteral("n")), QStringLiteral("0"));
         QVERIFY(!columnsOf(QStringLiteral("pedido")).contains(QStringLiteral("Sequencia")));
+        QVERIFY(!claimTableExists());
         db->exec(QStringLiteral("alter table pedido add Sequencia int default 0"));
+        db->exec(claimTable);
         db->exec(QStringLiteral("drop user 'balcao'@'127.0.0.1'"));
     }
 

@@ -6,6 +6,7 @@
 #include "requests/RequestModel.h"
 #include "requests/RequestStore.h"
 
+#include <QScopeGuard>
 #include <memory>
 
 using namespace JobFixture;
@@ -190,6 +191,41 @@ private Q_SLOTS:
                                          " from solicitacaoitens")),
             expected);
         QCOMPARE(requests.list().rowCount(), expected.size());
+    }
+
+    // The withdrawal's commit never reached the server, and the stock counter
+    // approved the request before the terminal looked for it: the row still
+    // there means the withdrawal was not written, whatever its status now,
+    // and the withdrawal run again finds the request no longer pending.
+    void withdrawalApprovedWhileItsCommitWasLost()
+    {
+        db->exec(QStringLiteral("insert into solicitacaoitens (codsolicitacao, dtsolicitacao, hrsolicitacao, codusur,"
+                                " usuario, codprod, qt, status, numped, codproblema, codbox) values"
+                                " (500, curdate(), curtime(), 7, 'MECANICO', 2, 1, 'P', 6001, 61, 1)"));
+        RequestStore store(context->connection);
+        RequestModel requests(store, job(6001, 61), mechanic());
+        requests.load();
+        ScriptedMessages shown;
+        bool approved = false;
+        context->connection.setStatementTrace([&](const QString &statement, const QList<QVariant> &) {
+            if (!approved
+                && statement == QLatin1String("select codsolicitacao from solicitacaoitens where codsolicitacao=?")) {
+                approved = true;
+                db->exec(QStringLiteral("update solicitacaoitens set status='A' where codsolicitacao=500"));
+            }
+        });
+        const auto untrace = qScopeGuard([this] { context->connection.setStatementTrace({}); });
+
+        const int cutsBefore = cutter->cuts();
+        cutter->cutNextCommit(CommitCutter::Cut::Commit);
+        QCOMPARE(requests.withdraw(0), RequestOutcome::Refused);
+
+        QCOMPARE(cutter->cuts(), cutsBefore + 1);
+        QVERIFY(approved);
+        QCOMPARE(shown.texts(), QStringList { QStringLiteral("Este item não está mais pendente de aprovação") });
+        QCOMPARE(db->rows(QStringLiteral("select codsolicitacao, status from solicitacaoitens")),
+            (QList<QStringList> { { "500", "A" } }));
+        QCOMPARE(requests.list().fieldText(0, QStringLiteral("status")), QStringLiteral("A"));
     }
 };
 

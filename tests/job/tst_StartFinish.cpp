@@ -2,9 +2,12 @@
 #include "ScriptedMessages.h"
 #include "TestContext.h"
 #include "TestMain.h"
+#include "board/ConnectionSetup.h"
 #include "data/Connection.h"
+#include "data/Statement.h"
 #include "ui/Messages.h"
 
+#include <QScopeGuard>
 #include <memory>
 
 using namespace JobFixture;
@@ -312,6 +315,105 @@ private Q_SLOTS:
         QCOMPARE(job->model.outcome(), JobOutcome::VehicleReady);
     }
 
+    // The finish of an order's last problem as the server received it from
+    // the terminal's session: the claim on the terminal's own table, and on
+    // the workshop's tables exactly the finish's statements, which other
+    // programs see through triggers and the binary log.
+    void finishSendsOnlyItsDocumentedStatements()
+    {
+        addOrder(*db, 6012);
+        addProblem(*db, 73, 6012);
+        JobStore store(context->connection);
+        Statement session(
+            context->connection, QStringLiteral("session"), QStringLiteral("select connection_id() as id"));
+        session.open();
+        const QString thread = session.text(0, QStringLiteral("id"));
+        const QString logOutput = db->scalar(QStringLiteral("select @@global.log_output")).toString();
+        db->exec(QStringLiteral("SET GLOBAL log_output='TABLE'"));
+        db->exec(QStringLiteral("SET GLOBAL general_log=1"));
+        const auto logOff = qScopeGuard([&] {
+            db->exec(QStringLiteral("SET GLOBAL general_log=0"));
+            db->exec(QStringLiteral("SET GLOBAL log_output='%1'").arg(logOutput));
+            db->exec(QStringLiteral("TRUNCATE TABLE mysql.general_log"));
+        });
+
+        const FinishResult result = store.finish(job(6012, 73), mechanic());
+
+        QVERIFY(result.finished);
+        QVERIFY(result.vehicleReady);
+        // Prepared statements are logged as they ran, with their values.
+        QStringList sent;
+        for (const QStringList &row :
+            db->rows(QStringLiteral("select convert(argument using utf8mb4) from mysql.general_log"
+                                    " where thread_id=%1 and command_type in ('Query', 'Execute')"
+                                    " order by event_time")
+                         .arg(thread)))
+            sent << row.first().section(QLatin1Char('\n'), 0, 0);
+        QCOMPARE(sent,
+            (QStringList { "SET TRANSACTION ISOLATION LEVEL SERIALIZABLE", "BEGIN WORK",
+                "insert into mecavant_finishclaim (numped, claims) values (6012, 1)", "update problemaitens set ",
+                "select codproblema from problemaitens where numped=6012", "update pedido set status='R'",
+                "update pedido set chamarcliente=true ", "COMMIT" }));
+    }
+
+    void finishWithoutTheClaim_data()
+    {
+        QTest::addColumn<QString>("account"); // empty: the test's own
+        QTest::addColumn<int>("droppedBefore"); // the finish before which the table goes; -1: it stays
+        QTest::newRow("table missing") << QString() << 0;
+        QTest::newRow("table dropped after a claim") << QString() << 1;
+        QTest::newRow("an account that may not write it") << QStringLiteral("box_sem_claim") << -1;
+    }
+
+    // Where the claim table is missing, or the account may not write it, the
+    // finish goes on without the claim: the order's last two problems,
+    // finished one after the other, conclude the order.
+    void finishWithoutTheClaim()
+    {
+        QFETCH(QString, account);
+        QFETCH(int, droppedBefore);
+        addOrder(*db, 6013);
+        addProblem(*db, 74, 6013);
+        addProblem(*db, 75, 6013);
+        ConnectionSettings settings = ConnectionSettings::fromEnvironment();
+        settings.host = QStringLiteral("127.0.0.1");
+        if (!account.isEmpty()) {
+            db->exec(QStringLiteral("create or replace user '%1'@'127.0.0.1' identified by 'senha-box'").arg(account));
+            for (const QString &table : { QStringLiteral("pedido"), QStringLiteral("problemaitens") })
+                db->exec(QStringLiteral("grant select, update on `%1`.%2 to '%3'@'127.0.0.1'")
+                             .arg(db->name(), table, account));
+            settings.user = account;
+            settings.password = QStringLiteral("senha-box");
+        }
+        const QString claimTable = db->rows(QStringLiteral("show create table mecavant_finishclaim")).first().at(1);
+        const auto restore = qScopeGuard([&] {
+            if (droppedBefore >= 0)
+                db->exec(claimTable);
+            if (!account.isEmpty())
+                db->exec(QStringLiteral("drop user '%1'@'127.0.0.1'").arg(account));
+        });
+        Connection connection(settings);
+        connection.setAfterConnect([&] { upkeepSchema(connection); });
+        connection.ensureConnected();
+        JobStore store(connection);
+
+        QList<bool> vehicleReady;
+        for (int finish = 0; finish < 2; ++finish) {
+            if (finish == droppedBefore)
+                db->exec(QStringLiteral("drop table mecavant_finishclaim"));
+            const FinishResult result = store.finish(job(6013, 74 + finish), mechanic());
+            QVERIFY(result.finished);
+            vehicleReady << result.vehicleReady;
+        }
+
+        QCOMPARE(vehicleReady, (QList<bool> { false, true }));
+        QCOMPARE(problem(74).first().at(0), QStringLiteral("F"));
+        QCOMPARE(problem(75).first().at(0), QStringLiteral("F"));
+        const QStringList concluded = order(6013).first();
+        QCOMPARE(concluded.at(0), QStringLiteral("R"));
+        QCOMPARE(concluded.at(5), QStringLiteral("1"));
+    }
+
     void errorHalfWay_data()
     {
         QTest::addColumn<bool>("finish");
@@ -321,7 +423,8 @@ private Q_SLOTS:
         // and the queue's delete were written.
         QTest::newRow("start, queue insert") << false << QStringLiteral("alter table imprimir drop column Box")
                                              << QStringLiteral("alter table imprimir add column Box varchar(40) null");
-        // The order's row cannot be claimed.
+        // The customer call fails after the problem's finish and the order's
+        // closing were written.
         QTest::newRow("finish, customer call")
             << true << QStringLiteral("alter table pedido drop column chamarcliente")
             << QStringLiteral("alter table pedido add column chamarcliente boolean not null default false");

@@ -83,8 +83,11 @@ private Q_SLOTS:
         const QString target = QStringLiteral("127\\.0\\.0\\.1:%1, database %2, user root, without TLS")
                                    .arg(TestDatabase::serverPort())
                                    .arg(db->name());
+        const QString limits
+            = time + ", 0 rows affected: SET SESSION innodb_lock_wait_timeout=4, idle_transaction_timeout=15";
         const QStringList patterns {
             "connect to " + target,
+            limits,
             "connected in " + time + ", without TLS",
             time + ", 3 rows: select nome from nomes",
             time + ", 2 rows affected: update nomes set nome = lower\\(nome\\) where id < \\?",
@@ -99,6 +102,7 @@ private Q_SLOTS:
             time + ", failed: .+ \\((2013|2006)\\): select count\\(\\*\\) as n from nomes",
             "connection lost: .+ \\((2013|2006)\\)",
             "reconnect to " + target,
+            limits,
             "connected in " + time + ", without TLS",
             time + ", 1 rows: select count\\(\\*\\) as n from nomes",
         };

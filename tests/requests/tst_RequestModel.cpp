@@ -355,6 +355,39 @@ private Q_SLOTS:
         QCOMPARE(requestCount(), 5);
     }
 
+    void withdrawalRacingADecision_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::newRow("approved") << "A";
+        QTest::newRow("refused") << "R";
+    }
+
+    // The list read the request as pending, then the stock counter decided
+    // on it: the withdrawal deletes nothing, says so, and the list shows the
+    // decision.
+    void withdrawalRacingADecision()
+    {
+        QFETCH(QString, status);
+        ScriptedMessages messages;
+        model->load();
+        const int row = int(listedCodes().indexOf(QStringLiteral("3")));
+        QCOMPARE(model->list().fieldText(row, QStringLiteral("status")), QStringLiteral("P"));
+        db->exec(QStringLiteral("UPDATE solicitacaoitens SET status='%1', codusurApv=9, usuarioApv='ESTOQUE'"
+                                " WHERE codsolicitacao=3")
+                     .arg(status));
+
+        QCOMPARE(model->withdraw(row), RequestOutcome::Refused);
+
+        QCOMPARE(messages.texts(), QStringList { notPending });
+        QCOMPARE(messages.messages().first().kind, Messages::Kind::Warning);
+        QCOMPARE(messages.messages().first().caption, QStringLiteral("Atenção"));
+        QCOMPARE(db->rows(QStringLiteral("select status from solicitacaoitens where codsolicitacao=3")),
+            (QList<QStringList> { { status } }));
+        QCOMPARE(requestCount(), 5);
+        QCOMPARE(
+            model->list().fieldText(int(listedCodes().indexOf(QStringLiteral("3"))), QStringLiteral("status")), status);
+    }
+
     void listReadAgainAfterACommittedWrite_data()
     {
         QTest::addColumn<bool>("insert");
