@@ -14,7 +14,9 @@
 #include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
+#include <QScopeGuard>
 #include <memory>
 
 // The service board as a person sees and handles it: the order grid and the
@@ -200,6 +202,27 @@ insert into problemaitens (codproblema, numped, descricao, dtinicio, dtfim) valu
         db->exec(QStringLiteral("update problemaitens set dtfim = curdate() where numped = 200"));
         board->model().tick();
         QCOMPARE(label("orderCount")->text(), QStringLiteral("QUANTIDADE 01"));
+    }
+
+    // An unattended board whose refreshes fail says so once, in a message that
+    // waits for nobody, and takes it away once a refresh goes through.
+    void unattendedFailuresShowOneMessage()
+    {
+        db->exec(QStringLiteral("rename table pedido to pedido_fora"));
+        auto restore = qScopeGuard([this] { db->exec(QStringLiteral("rename table pedido_fora to pedido")); });
+        board->model().tick();
+        board->model().tick();
+        const auto shown = [this] { return board->findChildren<QMessageBox *>(QStringLiteral("outageMessage")); };
+        QCOMPARE(shown().size(), 1);
+        QVERIFY(shown().first()->isVisible());
+        QVERIFY(shown().first()->text().contains(QStringLiteral("pedido")));
+        QVERIFY(board->model().refreshTimer().isActive());
+
+        restore.dismiss();
+        db->exec(QStringLiteral("rename table pedido_fora to pedido"));
+        board->model().tick();
+        QVERIFY(shown().isEmpty());
+        QCOMPARE(label("orderCount")->text(), QStringLiteral("QUANTIDADE 02"));
     }
 
     void refreshButtonRefreshes()
