@@ -2,8 +2,11 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QWindow>
 
 QLineEdit *fieldCaptioned(const QWidget *window, const QString &caption)
 {
@@ -35,4 +38,15 @@ QAbstractItemView *gridNamed(const QWidget *window, const QString &accessibleNam
             return grid;
     }
     return nullptr;
+}
+
+void waitUntilExposed(QWidget *window)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!(window->windowHandle() && window->windowHandle()->isExposed())) {
+        if (clock.elapsed() > 10000)
+            qFatal("the window %s was never exposed", qPrintable(window->objectName()));
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
 }

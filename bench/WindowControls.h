@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 class QAbstractButton;
 class QAbstractItemView;
@@ -15,3 +16,16 @@ class QWidget;
 QLineEdit *fieldCaptioned(const QWidget *window, const QString &caption);
 QAbstractButton *buttonCaptioned(const QWidget *window, const QString &caption);
 QAbstractItemView *gridNamed(const QWidget *window, const QString &accessibleName);
+
+// The control, or the end of the program when the window shows none.
+template <class Control> Control *required(Control *control, const char *what)
+{
+    if (!control)
+        qFatal("the window shows no %s", what);
+    return control;
+}
+
+// A shown window paints only once the platform has exposed it; until then a
+// forced repaint draws nothing and a figure would leave the painting out.
+// Ends the program when the window is not exposed within ten seconds.
+void waitUntilExposed(QWidget *window);

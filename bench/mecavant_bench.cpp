@@ -2,6 +2,9 @@
 // database and the server; see the README for what each figure means.
 #include "Measure.h"
 #include "RawClient.h"
+#ifdef MECAVANT_SLOW_LINK
+#include "SlowLinkTable.h"
+#endif
 #include "StepRecorder.h"
 #include "WindowControls.h"
 
@@ -20,7 +23,6 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QSignalBlocker>
-#include <QWindow>
 #include <cstdio>
 
 namespace
@@ -32,26 +34,6 @@ struct Result {
     double reference;
     QString unit;
 };
-
-// A shown window paints only once the platform has exposed it; until then a
-// forced repaint draws nothing and a figure would leave the painting out.
-void waitUntilExposed(QWidget *window)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!(window->windowHandle() && window->windowHandle()->isExposed())) {
-        if (clock.elapsed() > 10000)
-            qFatal("the window %s was never exposed", qPrintable(window->objectName()));
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
-}
-
-template <class Control> Control *required(Control *control, const char *what)
-{
-    if (!control)
-        qFatal("the window shows no %s", what);
-    return control;
-}
 
 // Each program step starts the way a person's next action does: after the
 // event loop has turned and handled what the last step posted (repaints,
@@ -135,38 +117,15 @@ void print(const QList<Result> &results)
     std::fflush(stdout);
 }
 
-int runBenchmark(int argc, char *argv[])
+// Measures 1 to 5: each step of the program against the bare client's
+// reference, on the board's own session.
+QList<Result> measureAgainstReference(ServiceBoard *board, RawClient &raw, bool withProcesses)
 {
-    Application app(argc, argv);
-    const QStringList arguments = app.arguments();
-    const bool withProcesses = !arguments.contains(QStringLiteral("--windows-only"));
     // Steps of a few milliseconds swing most with the machine's other work:
     // they run more often, so that their medians settle.
     const int repetitions = 15;
     const int shortRepetitions = 41;
-
-    // A message box would wait for a person that is not there.
-    Messages::setResponder(
-        [](const Messages::Message &message) -> bool { qFatal("unexpected message: %s", qPrintable(message.text)); });
-
-    auto *board = new ServiceBoard;
-    // The refresh timer's tick would refresh the board in the middle of
-    // another measure: the board lets it go.
-    QObject::disconnect(&board->model().refreshTimer(), nullptr, &board->model(), nullptr);
-    Session session;
-    session.user = 1;
-    session.login = QStringLiteral("BENCH");
-    session.bay = 1;
-    session.bayName = QStringLiteral("BOX 01");
-    board->model().setSession(session);
-    board->showMaximized();
-    waitUntilExposed(board);
-    board->refresh(); // connects, and brings the schema up to date, before anything is timed
     Connection &connection = board->connection();
-    st_mysql *clientSession = connection.clientSession();
-    if (!clientSession)
-        qFatal("the database driver hands out no client session");
-    RawClient raw(clientSession);
     StepRecorder recorder(connection, raw);
     QList<Result> results;
 
@@ -233,10 +192,56 @@ int runBenchmark(int argc, char *argv[])
             programProbe(QStringLiteral("memory"), 3, false) / 1024,
             bareProbe(QStringLiteral("memory"), 3, false) / 1024, QStringLiteral("MB") };
     }
-    print(results);
 
     delete search;
     delete request;
+    return results;
+}
+
+int runBenchmark(int argc, char *argv[])
+{
+    Application app(argc, argv);
+    const QStringList arguments = app.arguments();
+    // The growth table's runs take measures 1 to 4 alone; --slow-link runs
+    // the slow-link table alone.
+    const bool withProcesses = !arguments.contains(QStringLiteral("--windows-only"));
+    const bool slowLinkOnly = arguments.contains(QStringLiteral("--slow-link"));
+
+    // A message box would wait for a person that is not there.
+    Messages::setResponder(
+        [](const Messages::Message &message) -> bool { qFatal("unexpected message: %s", qPrintable(message.text)); });
+
+    auto *board = new ServiceBoard;
+    // The refresh timer's tick would refresh the board in the middle of
+    // another measure: the board lets it go.
+    QObject::disconnect(&board->model().refreshTimer(), nullptr, &board->model(), nullptr);
+    Session session;
+    session.user = 1;
+    session.login = QStringLiteral("BENCH");
+    session.bay = 1;
+    session.bayName = QStringLiteral("BOX 01");
+    board->model().setSession(session);
+    board->showMaximized();
+    waitUntilExposed(board);
+    board->refresh(); // connects, and brings the schema up to date, before anything is timed
+    Connection &connection = board->connection();
+    st_mysql *clientSession = connection.clientSession();
+    if (!clientSession)
+        qFatal("the database driver hands out no client session");
+    RawClient raw(clientSession);
+
+    if (!slowLinkOnly)
+        print(measureAgainstReference(board, raw, withProcesses));
+#ifdef MECAVANT_SLOW_LINK
+    // Slow steps vary little: a few runs give their medians.
+    const int slowLinkRepetitions = 5;
+    if (withProcesses)
+        printSlowLink(measureSlowLink(raw, slowLinkRepetitions));
+#else
+    if (slowLinkOnly)
+        qFatal("this benchmark was built without the tests' link relay: no slow-link table");
+#endif
+
     delete board;
     return 0;
 }

@@ -109,8 +109,10 @@ private Q_SLOTS:
         relay->setSilent(false);
     }
 
-    // Each text statement waits for its answer once; a large answer comes in
-    // many chunks, delayed and in order.
+    // Each text statement waits for its answer once, the first one too,
+    // which follows the driver's close of its probe at the open (a command
+    // that waits for no answer); a large answer comes in many chunks, delayed
+    // and in order.
     void statementsPassAndRoundTripsAreCounted_data()
     {
         QTest::addColumn<int>("statements");
