@@ -12,6 +12,10 @@ namespace
 
 // Longer than this, a person notices that nothing happens.
 constexpr int noticeableMs = 300;
+// A call that answers within this is waited for as it is: nobody sees a
+// window pause so short, and the window's events wait for after the action
+// instead of being handled between its statements.
+constexpr int unnoticedMs = 50;
 
 ServerWait::Display display;
 int depth = 0;
@@ -38,7 +42,7 @@ QThreadPool &serverThread()
 
 // Runs the event loop, a person's input held back, until `loop` quits; the
 // busy cursor shows from the moment the wait becomes noticeable.
-void waitIn(QEventLoop &loop)
+void waitIn(QEventLoop &loop, int alreadyWaitedMs)
 {
     ++depth;
     bool busy = false;
@@ -49,7 +53,7 @@ void waitIn(QEventLoop &loop)
         if (display.busy)
             display.busy(true);
     });
-    noticeable.start(noticeableMs);
+    noticeable.start(noticeableMs - alreadyWaitedMs);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     if (busy && display.busy)
         display.busy(false);
@@ -72,7 +76,9 @@ bool ServerWait::run(const std::function<bool()> &call)
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
         finished.release();
     });
-    waitIn(loop);
+    if (finished.tryAcquire(1, unnoticedMs))
+        return result;
+    waitIn(loop, unnoticedMs);
     // Returns at once unless the loop was ended from outside (the program
     // ending): the call still uses this frame until it returns.
     finished.acquire();
@@ -87,7 +93,7 @@ void ServerWait::pause(int ms)
     }
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    waitIn(loop);
+    waitIn(loop, 0);
 }
 
 bool ServerWait::waiting()
