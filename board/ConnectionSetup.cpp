@@ -2,6 +2,8 @@
 
 #include "data/Connection.h"
 #include "data/DatabaseError.h"
+#include "data/SettingsError.h"
+#include "data/SupportLog.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -40,8 +42,14 @@ QString settingsFilePath(
 ProgramSettings readProgramSettings()
 {
     const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    return readSettings(
-        settingsFilePath(environment, QCoreApplication::applicationDirPath(), fallbackSysTxtPath()), environment);
+    const QString file = settingsFilePath(environment, QCoreApplication::applicationDirPath(), fallbackSysTxtPath());
+    // Without the system's file the defaults hold; a file named on purpose
+    // that is not there is a mistake, which the defaults would hide.
+    const QString chosen = environment.value(QStringLiteral("MECAVANT_CONFIG"));
+    if (!chosen.isEmpty() && !QFileInfo::exists(chosen))
+        throw SettingsError(
+            QStringLiteral("MECAVANT_CONFIG names %1, which does not exist").arg(QDir::toNativeSeparators(chosen)));
+    return readSettings(file, environment);
 }
 
 bool readServerFromSysTxt(Connection &connection, const QString &programFolder, const QString &fallbackPath)
@@ -70,13 +78,19 @@ namespace
 
 void executeDroppingErrors(Connection &connection, const QString &statement)
 {
+    // A column or table that is there already (1060, 1050), or an account
+    // without the right to alter or create tables (1142, 1143, 1044): nothing
+    // to do, and nothing to tell the user; the support log notes it without
+    // calling it a failure.
+    const SupportLog::ExpectedRefusal expected(statement,
+        { QStringLiteral("1060"), QStringLiteral("1050"), QStringLiteral("1142"), QStringLiteral("1143"),
+            QStringLiteral("1044") });
     QSqlQuery query(connection.database());
     if (connection.executeText(query, statement))
         return;
-    // A column that exists already, or a user without the right to alter or
-    // create tables: nothing to do, and nothing to tell the user. A session
-    // lost on the way is the connect's own failure: the connection is closed
-    // again, and whoever connects hears of it and connects anew.
+    // Any other refusal is dropped as well (the log records it as a failure).
+    // A session lost on the way is the connect's own failure: the connection
+    // is closed again, and whoever connects hears of it and connects anew.
     const QSqlError error = query.lastError();
     if (!Connection::isConnectionLost(error.nativeErrorCode()))
         return;

@@ -18,7 +18,8 @@ QString settingsFilePath(
     const QProcessEnvironment &environment, const QString &programFolder, const QString &fallbackPath);
 
 // The program's settings, from its settings file and the environment. Raises
-// SettingsError for a value it cannot use.
+// SettingsError for a value it cannot use, and when MECAVANT_CONFIG names a
+// file that does not exist.
 ProgramSettings readProgramSettings();
 
 // The before-connect step: the server's address is the first line of sys.txt,
@@ -32,7 +33,7 @@ bool readServerFromSysTxt(Connection &connection, const QString &programFolder, 
 // the terminal relies on where the database lacks them and creates the
 // terminal's own table of the finish's claim where it is missing, every
 // failure but a lost session dropped (an account without the right to alter
-// or create tables changes nothing), and takes ONLY_FULL_GROUP_BY out of the
-// session's SQL mode (the board's grouped order list selects columns that are
-// not grouped).
+// or create tables changes nothing; the support log notes such an expected
+// refusal as a notice), and takes ONLY_FULL_GROUP_BY out of the session's SQL
+// mode (the board's grouped order list selects columns that are not grouped).
 void upkeepSchema(Connection &connection);

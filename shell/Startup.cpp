@@ -5,6 +5,7 @@
 #include "board/ConnectionSetup.h"
 #include "board/ServiceBoard.h"
 #include "data/SettingsError.h"
+#include "data/StandardError.h"
 #include "data/SupportLog.h"
 #include "login/LoginDialog.h"
 #include "ui/Application.h"
@@ -17,11 +18,14 @@ int runMecavant(Application &app)
     ProgramSettings settings;
     try {
         settings = readProgramSettings();
-        SupportLog::start(settings.log);
     } catch (const SettingsError &error) {
         Application::showError(error.message());
         return 1;
     }
+    // A key the program does not know changes nothing: said, and ignored.
+    for (const QString &warning : std::as_const(settings.warnings))
+        StandardError::write(QStringLiteral("warning: ") + warning);
+    SupportLog::start(settings.log, QStringLiteral("mecavant " MECAVANT_VERSION));
     SupportLog::addSecret(MailAccount::passwordSetting());
 
     // The board first: it owns the connection every later window uses.

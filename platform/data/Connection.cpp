@@ -249,13 +249,16 @@ void Connection::limitWaits()
 
 QString Connection::connectErrorText(const QSqlError &error) const
 {
+    // The client's own text names the host alone, or not even that.
+    const QString server = QStringLiteral(" (server %1, port %2)").arg(settings_.host).arg(settings_.port);
     // The client's "SSL connection error": no TLS on the server, or a
     // certificate that is not the one expected.
     if (!settings_.tls.enabled() || error.nativeErrorCode() != QLatin1String("2026"))
-        return errorText(error);
+        return errorText(error) + server;
     return QStringLiteral("No secure connection to %1: %2. With a certificate authority set (tls/ca) the program"
                           " connects over TLS only, to a server whose certificate that authority signed for %1")
-        .arg(settings_.host, errorText(error));
+               .arg(settings_.host, errorText(error))
+        + server;
 }
 
 // Qt's driver opens every session with multi-statements on. The program sends

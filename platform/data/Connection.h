@@ -36,8 +36,9 @@ public:
     void setBeforeConnect(std::function<void()> step) { beforeConnect_ = std::move(step); }
     void setAfterConnect(std::function<void()> step) { afterConnect_ = std::move(step); }
 
-    // Sees every statement just before it is sent, with its bound values (the
-    // benchmark replays them through the bare client). Off unless set.
+    // Sees every statement just before it is sent, with its bound values, so
+    // that a test can act at a chosen statement (end the session, change a
+    // table, read what the unit wrote so far). Off unless set.
     using StatementTrace = std::function<void(const QString &text, const QList<QVariant> &values)>;
     void setStatementTrace(StatementTrace trace) { statementTrace_ = std::move(trace); }
 

@@ -12,6 +12,13 @@
 namespace
 {
 
+// How QSettings compares the keys of an INI file.
+#ifdef Q_OS_WIN
+constexpr Qt::CaseSensitivity keyCase = Qt::CaseInsensitive;
+#else
+constexpr Qt::CaseSensitivity keyCase = Qt::CaseSensitive;
+#endif
+
 // A setting: its key in the file and the variable that overrides it.
 struct Key {
     QString name;
@@ -136,6 +143,63 @@ public:
         return file;
     }
 
+    // The lines of the file that hold a section or a key the program does
+    // not know (`known` are the keys it reads), as warnings. The file is read
+    // as QSettings reads it: ";" starts a comment, a key before any section
+    // stands in none.
+    QStringList unknownEntries(const QList<Key> &known) const
+    {
+        if (!file_)
+            return {};
+        QStringList sections;
+        for (const Key &key : known) {
+            const QString section = key.name.section(QLatin1Char('/'), 0, 0);
+            if (!sections.contains(section))
+                sections << section;
+        }
+        QFile file(file_->fileName());
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            return {};
+        QStringList warnings;
+        QString section;
+        bool knownSection = true;
+        for (int number = 1; !file.atEnd(); ++number) {
+            QString line = QString::fromUtf8(file.readLine()).trimmed();
+            if (number == 1 && line.startsWith(QChar(0xfeff)))
+                line = line.mid(1).trimmed();
+            if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
+                continue;
+            const QString place = QStringLiteral("%1 line %2").arg(filePath_).arg(number);
+            if (line.startsWith(QLatin1Char('['))) {
+                section = line.mid(1, line.indexOf(QLatin1Char(']')) - 1).trimmed();
+                knownSection = sections.contains(section, keyCase);
+                if (!knownSection)
+                    warnings << QStringLiteral("%1: unknown section [%2], ignored with its keys (the sections: [%3])")
+                                    .arg(place, section, sections.join(QStringLiteral("], [")));
+                continue;
+            }
+            const QString name = line.section(QLatin1Char('='), 0, 0).trimmed();
+            if (section.isEmpty()) {
+                warnings << QStringLiteral("%1: key \"%2\" before any section, ignored").arg(place, name);
+                continue;
+            }
+            if (!knownSection)
+                continue;
+            QStringList names;
+            for (const Key &key : known) {
+                if (key.name.startsWith(section + QLatin1Char('/'), keyCase))
+                    names << key.name.section(QLatin1Char('/'), 1);
+            }
+            if (name.startsWith(QLatin1Char('#')))
+                warnings << QStringLiteral("%1: unknown key \"%2\" in [%3], ignored (a comment starts with \";\")")
+                                .arg(place, name, section);
+            else if (!names.contains(name, keyCase))
+                warnings << QStringLiteral("%1: unknown key \"%2\" in [%3], ignored (the keys of [%3]: %4)")
+                                .arg(place, name, section, names.join(QStringLiteral(", ")));
+        }
+        return warnings;
+    }
+
     QString origin(const Key &key) const
     {
         const std::optional<Value> value = find(key);
@@ -159,6 +223,8 @@ const Key tlsKey { QStringLiteral("tls/key"), QStringLiteral("MECAVANT_DB_TLS_KE
 const Key tlsRequired { QStringLiteral("tls/required"), QStringLiteral("MECAVANT_DB_TLS_REQUIRED") };
 const Key logStatements { QStringLiteral("log/statements"), QStringLiteral("MECAVANT_LOG_STATEMENTS") };
 const Key logFile { QStringLiteral("log/file"), QStringLiteral("MECAVANT_LOG_FILE") };
+const QList<Key> allKeys { databasePort, databaseName, databaseUser, databasePassword, tlsCa, tlsCert, tlsKey,
+    tlsRequired, logStatements, logFile };
 
 } // namespace
 
@@ -188,5 +254,6 @@ ProgramSettings readSettings(const QString &filePath, const QProcessEnvironment 
 
     settings.log.statements = reader.boolean(logStatements, settings.log.statements);
     settings.log.file = reader.path(logFile);
+    settings.warnings = reader.unknownEntries(allKeys);
     return settings;
 }

@@ -1,11 +1,15 @@
 #include "data/SupportLog.h"
 
-#include "data/SettingsError.h"
+#include "data/StandardError.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <algorithm>
+#include <cstdio>
 
 Q_LOGGING_CATEGORY(supportLog, "mecavant.sql", QtInfoMsg)
 
@@ -13,6 +17,7 @@ namespace
 {
 
 const QString mark = QStringLiteral("*****");
+constexpr QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
 
 QStringList &registeredSecrets()
 {
@@ -20,26 +25,47 @@ QStringList &registeredSecrets()
     return secrets;
 }
 
+// Where the log's lines go: its file, or standard error.
 QFile &logFile()
 {
     static QFile file;
     return file;
 }
 
+const SupportLog::ExpectedRefusal *expectedRefusal = nullptr;
+
 QtMessageHandler previousHandler = nullptr;
 
-// The support log's lines go to the file, every other message where it went
-// before.
-void writeToFile(QtMsgType type, const QMessageLogContext &context, const QString &message)
+// The time with the time zone's offset, "2026-05-04T09:12:30.118-03:00".
+QString now()
 {
-    if (qstrcmp(context.category, supportLog().categoryName()) != 0) {
+    const QDateTime time = QDateTime::currentDateTime();
+    const int offset = time.offsetFromUtc() / 60;
+    const int minutes = offset < 0 ? -offset : offset;
+    return time.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz"))
+        + QStringLiteral("%1%2:%3")
+              .arg(offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+              .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+              .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+// The support log's lines go to its file, every other message where it went
+// before.
+void writeLine(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    QFile &file = logFile();
+    if (qstrcmp(context.category, supportLog().categoryName()) != 0 || !file.isOpen()) {
         previousHandler(type, context, message);
         return;
     }
-    QFile &file = logFile();
-    file.write(QDateTime::currentDateTime().toString(Qt::ISODateWithMs).toUtf8() + ' ' + message.toUtf8() + '\n');
+    file.write(now().toUtf8() + ' ' + message.toUtf8() + '\n');
     // A support log is read after things went wrong, possibly after a crash.
     file.flush();
+}
+
+void writeEntry(const char *level, const QString &text)
+{
+    qCDebug(supportLog).noquote() << QLatin1String(level) + QLatin1Char(' ') + text;
 }
 
 // Line breaks between a statement's lines become blanks: one line per entry,
@@ -53,25 +79,92 @@ QString oneLine(const QString &statement)
     return line;
 }
 
+// Opens the log's file for appending, readable and writable by its owner
+// alone; the reason it cannot be used otherwise.
+QString openPrivately(const QString &path)
+{
+    QFile &file = logFile();
+    file.setFileName(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text, ownerOnly))
+        return file.errorString();
+    // A file made with room for other readers is made private; one that
+    // another account owns (it could read the log) is left alone.
+    if (QFileInfo(path).isFile() && !file.setPermissions(ownerOnly)) {
+        file.close();
+        return QStringLiteral("it cannot be made private to this account (another account owns it)");
+    }
+    return {};
+}
+
+// The account's own file, in a folder of the account's own.
+QString openDefault(const QString &path)
+{
+    const QFileInfo file(path);
+    const QString folder = file.absolutePath();
+    if (!QFileInfo::exists(folder)) {
+        QDir().mkpath(QFileInfo(folder).absolutePath());
+        QDir().mkdir(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    return openPrivately(path);
+}
+
 } // namespace
 
 namespace SupportLog
 {
 
-void start(const LogSettings &settings)
+QString defaultFile(const QProcessEnvironment &environment)
+{
+#ifdef Q_OS_LINUX
+    // The XDG base directories: a relative path is to be ignored.
+    QString state = environment.value(QStringLiteral("XDG_STATE_HOME"));
+    if (!QDir::isAbsolutePath(state))
+        state = QDir::homePath() + QStringLiteral("/.local/state");
+    return QDir::cleanPath(state + QStringLiteral("/mecavant/support.log"));
+#else
+    Q_UNUSED(environment)
+    return QDir::cleanPath(
+        QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/support.log"));
+#endif
+}
+
+void start(const LogSettings &settings, const QString &program)
 {
     if (settings.statements)
         QLoggingCategory::setFilterRules(QStringLiteral("mecavant.sql.debug=true"));
-    if (settings.file.isEmpty())
-        return;
     QFile &file = logFile();
     file.close();
-    file.setFileName(settings.file);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
-        throw SettingsError(QStringLiteral("The support log file %1 (log/file) cannot be opened for appending: %2")
-                                .arg(QDir::toNativeSeparators(settings.file), file.errorString()));
+    if (!enabled())
+        return;
     if (!previousHandler)
-        previousHandler = qInstallMessageHandler(writeToFile);
+        previousHandler = qInstallMessageHandler(writeLine);
+
+    // Where the log could not go, for standard error and for the log itself.
+    QStringList refusals;
+    if (!settings.file.isEmpty()) {
+        const QString why = openPrivately(settings.file);
+        if (!why.isEmpty())
+            refusals << QStringLiteral("the support log file %1 (log/file) cannot be used: %2")
+                            .arg(QDir::toNativeSeparators(settings.file), why);
+    }
+    if (!file.isOpen()) {
+        const QString own = defaultFile(QProcessEnvironment::systemEnvironment());
+        const QString why = openDefault(own);
+        if (!why.isEmpty())
+            refusals
+                << QStringLiteral("the support log file %1 cannot be used: %2").arg(QDir::toNativeSeparators(own), why);
+    }
+    const QString place
+        = file.isOpen() ? QDir::toNativeSeparators(file.fileName()) : QStringLiteral("on standard error");
+    if (!file.isOpen())
+        file.open(stderr, QIODevice::WriteOnly);
+    writeEntry("INFO", program + QStringLiteral(" started"));
+    for (const QString &refusal : std::as_const(refusals))
+        writeEntry("WARN", refusal);
+    // Once its first lines are in.
+    for (const QString &refusal : std::as_const(refusals))
+        StandardError::write(QStringLiteral("warning: ") + refusal);
+    StandardError::write(QStringLiteral("support log: ") + place);
 }
 
 void addSecret(const QString &secret)
@@ -107,7 +200,7 @@ QString duration(qint64 nanoseconds)
 void event(const QString &text)
 {
     if (enabled())
-        qCDebug(supportLog).noquote() << masked(text);
+        writeEntry("INFO", masked(text));
 }
 
 void statement(const QString &text, qint64 nanoseconds, qint64 rows, bool result)
@@ -115,16 +208,35 @@ void statement(const QString &text, qint64 nanoseconds, qint64 rows, bool result
     if (!enabled())
         return;
     const QString count = result ? QStringLiteral("%1 rows").arg(rows) : QStringLiteral("%1 rows affected").arg(rows);
-    qCDebug(supportLog).noquote() << duration(nanoseconds) + QLatin1String(", ") + count + QLatin1String(": ")
-            + oneLine(text);
+    writeEntry("INFO", duration(nanoseconds) + QLatin1String(", ") + count + QLatin1String(": ") + oneLine(text));
 }
 
 void failure(const QString &text, qint64 nanoseconds, const QString &error, const QString &code)
 {
     if (!enabled())
         return;
-    qCDebug(supportLog).noquote() << duration(nanoseconds) + QLatin1String(", failed: ") + masked(oneLine(error))
-            + QLatin1String(" (") + code + QLatin1String("): ") + oneLine(text);
+    const bool expected = expectedRefusal && expectedRefusal->covers(text, code);
+    writeEntry(expected ? "INFO" : "ERROR",
+        duration(nanoseconds) + (expected ? QLatin1String(", refused as expected: ") : QLatin1String(", failed: "))
+            + masked(oneLine(error)) + QLatin1String(" (") + code + QLatin1String("): ") + oneLine(text));
+}
+
+ExpectedRefusal::ExpectedRefusal(const QString &statement, const QStringList &codes)
+    : statement_(statement)
+    , codes_(codes)
+    , outer_(expectedRefusal)
+{
+    expectedRefusal = this;
+}
+
+ExpectedRefusal::~ExpectedRefusal()
+{
+    expectedRefusal = outer_;
+}
+
+bool ExpectedRefusal::covers(const QString &statement, const QString &code) const
+{
+    return (statement == statement_ && codes_.contains(code)) || (outer_ && outer_->covers(statement, code));
 }
 
 } // namespace SupportLog

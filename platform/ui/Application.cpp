@@ -1,6 +1,8 @@
 #include "ui/Application.h"
 
 #include "data/DatabaseError.h"
+#include "data/StandardError.h"
+#include "data/SupportLog.h"
 #include "ui/Fonts.h"
 #include "ui/HintPauseStyle.h"
 #include "ui/Messages.h"
@@ -49,6 +51,9 @@ bool Application::notify(QObject *receiver, QEvent *event)
 
 void Application::showError(const QString &message)
 {
+    // Also for whoever started the program from a terminal, or reads the
+    // desktop session's log, when the dialog is long gone.
+    StandardError::write(SupportLog::masked(message));
     Messages::error(message, QGuiApplication::applicationDisplayName());
 }
 

@@ -35,5 +35,6 @@ public:
     // The same for a step that answers (a key handler that consumes its key);
     // a step that raised an error answers false.
     static bool runHandledAnswer(const std::function<bool()> &step);
+    // The default error dialog; the message also goes to standard error.
     static void showError(const QString &message);
 };

@@ -9,23 +9,35 @@ BUILD_DIR=${MECAVANT_BUILD_DIR:-$ROOT/build}
 # CMake options of the build in BUILD_DIR beyond the build type.
 BUILD_OPTIONS=(-DMECAVANT_SANITIZE=OFF)
 
-# What building, running and testing need on Debian 12.
-MECAVANT_PACKAGES=(
+# The Debian 12 packages each kind of work needs; each script installs the
+# lists it uses (ensure_packages).
+# Building the program and running it: the compiler, Qt (its MySQL driver
+# included), the MariaDB client library and the fonts of the windows.
+# shellcheck disable=SC2034 # used by the scripts that source this file
+MECAVANT_BUILD_PACKAGES=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-mysql libgl-dev libmariadb-dev
-  mariadb-server mariadb-client
-  galera-4 mariadb-backup haproxy socat
   fonts-dejavu-core fonts-liberation2
-  xvfb xauth xdotool python3
-  openssl
 )
-
-# What making and checking the Debian package needs beyond those (scripts/package
-# and its test): dpkg-shlibdeps, the file utility with which CPack finds the
-# programs among the files, lintian, desktop-file-validate, and adduser, which
-# the package's postinst runs.
+# The private MariaDB servers of the demo and of the tests: the server program
+# alone (no system service on port 3306) and the client tools.
+# shellcheck disable=SC2034 # used by the scripts that source this file
+MECAVANT_SERVER_PACKAGES=(mariadb-server-core mariadb-client)
+# The product's tests beyond those two: the end-to-end tests' virtual display,
+# key and mouse events and Python, and openssl for the TLS tests' certificates.
+# shellcheck disable=SC2034 # used by the scripts that source this file
+MECAVANT_TEST_PACKAGES=(xvfb xauth xdotool python3 openssl)
+# Making and checking the Debian package beyond the build's own: dpkg-shlibdeps,
+# the file utility with which CPack finds the programs among the files,
+# lintian, desktop-file-validate, and adduser, which the package's postinst runs.
 # shellcheck disable=SC2034 # used by the scripts that source this file
 MECAVANT_PACKAGING_PACKAGES=(dpkg-dev file lintian desktop-file-utils adduser)
+# The lab beyond the product's tests (lab/scripts/lib/lab.sh): the Galera
+# cluster's nodes (the full server package, which holds the scripts of a node's
+# state transfer, the replication library and mariabackup for the copies), its
+# proxy, and socat for the proxy's runtime API.
+# shellcheck disable=SC2034 # used by the scripts that source this file
+MECAVANT_LAB_PACKAGES=(mariadb-server galera-4 mariadb-backup haproxy socat)
 
 # The server binary lives in /usr/sbin, which is not on every user's PATH.
 MARIADBD=$(command -v mariadbd || echo /usr/sbin/mariadbd)
@@ -46,12 +58,10 @@ as_root() {
   fi
 }
 
-# ensure_packages [PACKAGE...]: installs whichever of the packages named (the
-# project's, MECAVANT_PACKAGES, when none is) are missing; touches apt only
-# when something is missing.
+# ensure_packages PACKAGE...: installs whichever of these packages are
+# missing; touches apt only when something is missing.
 ensure_packages() {
   local missing=() p wanted=("$@")
-  ((${#wanted[@]} > 0)) || wanted=("${MECAVANT_PACKAGES[@]}")
   if ! command -v dpkg-query >/dev/null; then
     say "not a Debian system: make sure these are installed: ${wanted[*]}"
     return 0
@@ -66,16 +76,18 @@ ensure_packages() {
   as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
-# Configures only when the build folder was never configured successfully
-# with these options (a failed generate step can leave a Makefile behind);
-# after that, the build itself re-runs CMake when a CMakeLists.txt changed.
+# build_project TARGET...: builds these targets in BUILD_DIR (`all`: every
+# target of its configuration). Configures only when the build folder was
+# never configured successfully with these options (a failed generate step can
+# leave a Makefile behind); after that, the build itself re-runs CMake when a
+# CMakeLists.txt changed.
 build_project() {
   local stamp=$BUILD_DIR/.configured options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "${BUILD_OPTIONS[@]}")
   if [[ ! -f $stamp || $(<"$stamp") != "$(printf '%s\n' "${options[@]}")" ]]; then
     cmake -S "$ROOT" -B "$BUILD_DIR" "${options[@]}"
     printf '%s\n' "${options[@]}" >"$stamp"
   fi
-  cmake --build "$BUILD_DIR" -j"$(nproc)"
+  cmake --build "$BUILD_DIR" -j"$(nproc)" --target "$@"
 }
 
 # make_package OUTPUT_DIR: makes the Debian package of the program built in
@@ -136,6 +148,22 @@ find_free_port() {
     fi
   done
   die "no free port found on 127.0.0.1 between $start and $((start + 499))"
+}
+
+# port_from VARIABLE: the loopback port that the environment variable VARIABLE
+# names, once checked to be a port number and free; a free one when VARIABLE
+# is unset or empty.
+port_from() {
+  local name=$1 port=${!1-}
+  if [[ -z $port ]]; then
+    find_free_port
+    return
+  fi
+  if [[ ! $port =~ ^[0-9]+$ ]] || ((port < 1 || port > 65535)); then
+    die "$name must be a port number, not '$port'"
+  fi
+  port_is_free "$port" || die "port $port on 127.0.0.1 ($name) is already in use by another program"
+  echo "$port"
 }
 
 # db_client TOOL DIR [ARG...]: runs a MariaDB client tool as root over the
@@ -283,9 +311,11 @@ db_make_private() {
     printf '[client]\nuser=root\npassword=%s\n' "$password" >"$dir/client.cnf.new"
   )
   mv -f "$dir/client.cnf.new" "$dir/client.cnf"
+  # The statement holds the password: it goes to the client on its standard
+  # input, never on its command line, which every account can read.
   alter="ALTER USER 'root'@'localhost' IDENTIFIED BY '$password';"
-  if ! db_sql "$dir" -e "$alter" 2>/dev/null; then
-    mariadb --no-defaults -uroot -S "$dir/sock" -e "$alter" ||
+  if ! db_sql "$dir" <<<"$alter" 2>/dev/null; then
+    mariadb --no-defaults -uroot -S "$dir/sock" <<<"$alter" ||
       die "root's password in $dir does not open its server (stop it, remove $dir and run again)"
   fi
   db_sql "$dir" -N -e "SELECT CONCAT('DROP USER ', QUOTE(User), '@', QUOTE(Host), ';') FROM mysql.global_priv
@@ -375,4 +405,25 @@ db_load_demo() {
 
 db_demo_loaded() {
   [[ -f $1/demo-loaded ]]
+}
+
+# db_bay_account DIR: the demo program's account on the server of DIR,
+# box01@'127.0.0.1', with a bay's rights on the demo database (the role of
+# db/bay-grants.sql, applied again each time) and a random password kept in
+# DIR/bay-password. Sets BAY_USER and BAY_PASSWORD.
+db_bay_account() {
+  local dir=$1
+  if [[ ! -s $dir/bay-password ]]; then
+    (
+      umask 077
+      random_password >"$dir/bay-password"
+    )
+  fi
+  BAY_USER=box01 BAY_PASSWORD=$(<"$dir/bay-password")
+  db_sql "$dir" "$DEMO_DB_NAME" <"$ROOT/db/bay-grants.sql"
+  db_sql "$dir" <<SQL
+CREATE OR REPLACE USER '$BAY_USER'@'127.0.0.1' IDENTIFIED BY '$BAY_PASSWORD';
+GRANT mecavant_bay TO '$BAY_USER'@'127.0.0.1';
+SET DEFAULT ROLE mecavant_bay FOR '$BAY_USER'@'127.0.0.1';
+SQL
 }

@@ -4,12 +4,14 @@
 #include "data/Connection.h"
 #include "data/DatabaseError.h"
 #include "data/Statement.h"
+#include "data/SupportLog.h"
 #include "data/WriteTransaction.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -20,6 +22,21 @@ class ConnectionSetupTest : public QObject
 
     std::unique_ptr<TestDatabase> db;
     QTemporaryDir folders;
+    qint64 logRead = 0;
+
+    QString logPath() const { return folders.filePath(QStringLiteral("suporte.log")); }
+
+    // What the support log got since the last call.
+    QString newLogLines()
+    {
+        QFile file(logPath());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        file.seek(logRead);
+        const QByteArray text = file.readAll();
+        logRead += text.size();
+        return QString::fromUtf8(text);
+    }
 
     QString programFolder() const { return folders.filePath(QStringLiteral("programa")); }
     QString fallback() const { return folders.filePath(QStringLiteral("bkp/sys.txt")); }
@@ -59,12 +76,14 @@ private Q_SLOTS:
     {
         QVERIFY(folders.isValid());
         db = std::make_unique<TestDatabase>(QStringLiteral("connectionsetup"));
+        SupportLog::start({ true, logPath() }, QStringLiteral("mecavant 9.9"));
     }
 
     void init()
     {
         QFile::remove(programFolder() + QStringLiteral("/sys.txt"));
         QFile::remove(fallback());
+        db->pointProgramAt(TestDatabase::Account::Bay);
     }
 
     void serverComesFromTheFirstLine_data()
@@ -157,8 +176,11 @@ private Q_SLOTS:
         db->exec(QStringLiteral("alter table pedido drop column Sequencia"));
         db->exec(QStringLiteral("drop table mecavant_finishclaim"));
 
+        // Only an account allowed to alter and create tables gets them back.
+        db->pointProgramAt(TestDatabase::Account::Administrator);
         ConnectionSettings settings = ConnectionSettings::fromEnvironment();
         settings.host = QStringLiteral("127.0.0.1");
+        newLogLines();
         for (int round = 0; round < 2; ++round) {
             Connection connection(settings);
             connection.setAfterConnect([&] { upkeepSchema(connection); });
@@ -173,6 +195,15 @@ private Q_SLOTS:
             QCOMPARE(db->rows(QStringLiteral("select numped, claims from mecavant_finishclaim")),
                 (QList<QStringList> { { "6001", "3" } }));
         }
+        // The second round's columns were there: a notice in the support
+        // log, not a failure.
+        const QString log = newLogLines();
+        QVERIFY2(QRegularExpression(QStringLiteral(R"( INFO \d+\.\d\d ms, refused as expected: Duplicate column name)"
+                                                   R"( 'Sequencia' \(1060\): alter table pedido add Sequencia)"))
+                     .match(log)
+                     .hasMatch(),
+            qPrintable(log));
+        QVERIFY2(!log.contains(QStringLiteral(" ERROR ")), qPrintable(log));
         db->exec(QStringLiteral("delete from mecavant_finishclaim"));
         QCOMPARE(
             db->scalar(QStringLiteral("select column_default from information_schema.columns where table_schema='%1'"
@@ -182,20 +213,16 @@ private Q_SLOTS:
             QStringLiteral("0"));
     }
 
+    // A bay's account may neither alter nor create tables.
     void upkeepIsSilentForAUserWithoutAlterOrCreateRight()
     {
-        db->exec(QStringLiteral("drop user if exists 'balcao'@'127.0.0.1'"));
-        db->exec(QStringLiteral("create user 'balcao'@'127.0.0.1' identified by 'senha-balcao'"));
-        db->exec(
-            QStringLiteral("grant select, insert, update, delete on `%1`.* to 'balcao'@'127.0.0.1'").arg(db->name()));
         db->exec(QStringLiteral("alter table pedido drop column Sequencia"));
         const QString claimTable = claimTableDefinition();
         db->exec(QStringLiteral("drop table mecavant_finishclaim"));
 
+        newLogLines();
         ConnectionSettings settings = ConnectionSettings::fromEnvironment();
         settings.host = QStringLiteral("127.0.0.1");
-        settings.user = QStringLiteral("balcao");
-        settings.password = QStringLiteral("senha-balcao");
         Connection connection(settings);
         connection.setAfterConnect([&] { upkeepSchema(connection); });
         Statement query(connection, QStringLiteral("orderCount"), QStringLiteral("select count(*) as n from pedido"));
@@ -203,9 +230,15 @@ private Q_SLOTS:
         QCOMPARE(query.text(0, QStringLiteral("n")), QStringLiteral("0"));
         QVERIFY(!columnsOf(QStringLiteral("pedido")).contains(QStringLiteral("Sequencia")));
         QVERIFY(!claimTableExists());
+        const QString log = newLogLines();
+        QVERIFY2(QRegularExpression(QStringLiteral(R"( INFO \d+\.\d\d ms, refused as expected: CREATE command denied)"
+                                                   R"( .+ \(1142\): create table if not exists mecavant_finishclaim)"))
+                     .match(log)
+                     .hasMatch(),
+            qPrintable(log));
+        QVERIFY2(!log.contains(QStringLiteral(" ERROR ")), qPrintable(log));
         db->exec(QStringLiteral("alter table pedido add Sequencia int default 0"));
         db->exec(claimTable);
-        db->exec(QStringLiteral("drop user 'balcao'@'127.0.0.1'"));
     }
 
     // A session lost during the upkeep fails the connect, as a lost session

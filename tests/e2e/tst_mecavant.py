@@ -19,6 +19,7 @@ Scenarios:
 
 import os
 import re
+import secrets
 import select
 import shutil
 import signal
@@ -101,7 +102,9 @@ def wait_until(what, condition, process=None):
 
 class Database:
     """A fresh workshop database on the test server, reached as root over
-    its socket with the mariadb client."""
+    its socket with the mariadb client, and the bay's account the program
+    connects as: the rights of db/bay-grants.sql (beside the schema) through
+    a role of this database's own, and a random password."""
 
     def __init__(self, name, schema_path):
         self.socket = test_setting("MECAVANT_TEST_DB_SOCKET")
@@ -109,13 +112,23 @@ class Database:
         self.run(f"drop database if exists `{name}`; create database `{name}` character set utf8mb4", database="")
         with open(schema_path, encoding="utf-8") as schema:
             self.run(schema.read())
+        role, self.bay_user = name + "_bay", name + "_box"
+        with open(os.path.join(os.path.dirname(schema_path), "bay-grants.sql"), encoding="utf-8") as grants:
+            self.run(grants.read().replace("mecavant_bay", role))
+        self.bay_password = secrets.token_hex(16)
+        account = f"'{self.bay_user}'@'127.0.0.1'"
+        self.run(f"create or replace user {account} identified by '{self.bay_password}';"
+                 f" grant {role} to {account}; set default role {role} for {account}",
+                 shown=f"creating the account {account}")
 
-    def run(self, sql, database=None):
+    def run(self, sql, database=None, shown=None):
+        """Runs the statements of sql, given to the client on its standard
+        input; a failure quotes them, or shown instead."""
         command = ["mariadb", "--no-defaults", "-uroot", "-S", self.socket, "-N", "-B",
                    "--default-character-set=utf8mb4", self.name if database is None else database]
         done = subprocess.run(command, input=sql, capture_output=True, text=True, check=False)
         if done.returncode != 0:
-            raise Failure(f"mariadb: {done.stderr.strip()}\n-- in: {sql[:200]}")
+            raise Failure(f"mariadb: {done.stderr.strip()}\n-- in: {shown or sql[:200]}")
         return [line.split("\t") for line in done.stdout.splitlines()]
 
     def access_denied_errors(self):
@@ -192,6 +205,8 @@ class Program:
         self.executable = shutil.copy2(executable, app)
         with open(os.path.join(app, "sys.txt"), "w", encoding="ascii") as sys_txt:
             sys_txt.write("127.0.0.1\n")
+        settings = os.path.join(folder, "mecavant.conf")
+        open(settings, "w", encoding="ascii").close()
         runtime = os.path.join(folder, "runtime")
         os.mkdir(runtime, 0o700)
         environment = {key: value for key, value in os.environ.items()
@@ -205,12 +220,12 @@ class Program:
             # accessibility bridge asks for it) and keep that attempt's
             # buffer to the end, and the developer's own desktop bus stays out.
             "DBUS_SESSION_BUS_ADDRESS": "unix:path=" + os.path.join(folder, "no-session-bus"),
-            # A settings file of this run's own, which does not exist: the
-            # machine's /etc/mecavant/mecavant.conf stays out of the test.
-            "MECAVANT_CONFIG": os.path.join(folder, "mecavant.conf"),
+            # A settings file of this run's own, empty: the machine's
+            # /etc/mecavant/mecavant.conf stays out of the test.
+            "MECAVANT_CONFIG": settings,
             "MECAVANT_DB_PORT": test_setting("MECAVANT_TEST_DB_PORT"),
             "MECAVANT_DB_NAME": database.name,
-            "MECAVANT_DB_USER": "root",
+            "MECAVANT_DB_USER": database.bay_user,
             "MECAVANT_DB_PASSWORD": password,
         })
         self.log_path = os.path.join(folder, "mecavant.log")
@@ -383,11 +398,9 @@ def main():
     with tempfile.TemporaryDirectory(prefix="mecavant-e2e-") as folder:
         display = program = None
         try:
-            password = test_setting("MECAVANT_TEST_DB_PASSWORD")
-            if scenario == "wrong-password":
-                password += "0"
             database = Database("t_e2e_" + scenario.replace("-", "_"), schema)
             database.run(WORKSHOP)
+            password = database.bay_password + ("0" if scenario == "wrong-password" else "")
             display = VirtualDisplay(folder)
             program = Program(executable, folder, display, database, password)
             SCENARIOS[scenario](Screen(display, program), program, database)

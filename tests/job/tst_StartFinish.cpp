@@ -354,6 +354,9 @@ private Q_SLOTS:
                 "insert into mecavant_finishclaim (numped, claims) values (6012, 1)", "update problemaitens set ",
                 "select codproblema from problemaitens where numped=6012", "update pedido set status='R'",
                 "update pedido set chamarcliente=true ", "COMMIT" }));
+        // The claim took effect: a failed one would be logged all the same.
+        QCOMPARE(db->rows(QStringLiteral("select claims from mecavant_finishclaim where numped=6012")),
+            (QList<QStringList> { { "1" } }));
     }
 
     void finishWithoutTheClaim_data()

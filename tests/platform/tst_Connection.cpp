@@ -24,7 +24,8 @@ class ConnectionTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        db = std::make_unique<TestDatabase>(QStringLiteral("connection"));
+        // A table of the test's own: the program as an administrator.
+        db = std::make_unique<TestDatabase>(QStringLiteral("connection"), TestDatabase::Account::Administrator);
         db->exec(QStringLiteral("create table nomes (id int auto_increment primary key, nome varchar(100))"));
     }
 
@@ -124,6 +125,22 @@ private Q_SLOTS:
         statement.open();
         QCOMPARE(attempts, 2);
         QVERIFY(fresh.connected());
+    }
+
+    // A connect that fails names the server and the port it tried: the
+    // client's own text names the host at most.
+    void aFailedConnectNamesServerAndPort()
+    {
+        ConnectionSettings settings = loopback();
+        settings.port = 1; // nothing listens there
+        Connection connection(settings);
+        try {
+            connection.ensureConnected();
+            QFAIL("the connection was made");
+        } catch (const DatabaseError &error) {
+            QVERIFY2(
+                error.message().endsWith(QStringLiteral(" (server 127.0.0.1, port 1)")), qPrintable(error.message()));
+        }
     }
 
     // Every connect is a session of its own, which a statement prepared on

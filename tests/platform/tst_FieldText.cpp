@@ -22,7 +22,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         QCOMPARE(QLocale().name(), QStringLiteral("pt_BR"));
-        db = std::make_unique<TestDatabase>(QStringLiteral("fieldtext"));
+        // A table of the test's own: the program as an administrator.
+        db = std::make_unique<TestDatabase>(QStringLiteral("fieldtext"), TestDatabase::Account::Administrator);
         db->exec(QStringLiteral("set session sql_mode = ''"));
         db->exec(QStringLiteral(
             "create table tipos (id int primary key, pequeno tinyint, curto smallint unsigned, inteiro int,"

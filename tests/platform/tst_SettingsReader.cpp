@@ -144,6 +144,44 @@ private Q_SLOTS:
         }
     }
 
+    // Read, and ignored with a warning naming the file, the line and the key;
+    // "%1" stands for the settings file. The keys it knows are read all the
+    // same.
+    void warnsOfWhatItDoesNotKnow_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("warnings");
+        QTest::newRow("known keys, comments, a byte order mark")
+            << QByteArray("\xef\xbb\xbf; bay 1\n[database] ; the server\nport=3307\n\n[log]\nfile=\n")
+            << QStringList {};
+        QTest::newRow("misspelt key")
+            << QByteArray("[database]\nport=3307\nusr=box01\n")
+            << QStringList {
+                   "%1 line 3: unknown key \"usr\" in [database], ignored (the keys of [database]: port, name,"
+                   " user, password)"
+               };
+        QTest::newRow("\"#\" does not start a comment")
+            << QByteArray("[database]\n#port=3308\nport=3307\n")
+            << QStringList { "%1 line 2: unknown key \"#port\" in [database], ignored (a comment starts with \";\")" };
+        QTest::newRow("unknown section, its keys with it")
+            << QByteArray("port=3308\n[logs]\nfile=x.log\nstatements=true\n[database]\nport=3307\n")
+            << QStringList {
+                   "%1 line 1: key \"port\" before any section, ignored",
+                   "%1 line 2: unknown section [logs], ignored with its keys (the sections: [database], [tls], [log])"
+               };
+    }
+    void warnsOfWhatItDoesNotKnow()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, warnings);
+        const QString settings = settingsFile(file);
+        const ProgramSettings read = readSettings(settings, {});
+        for (QString &warning : warnings)
+            warning.replace(QLatin1String("%1"), QDir::toNativeSeparators(settings));
+        QCOMPARE(read.warnings, warnings);
+        QCOMPARE(read.connection.port, 3307);
+    }
+
     void aFileThatCannotBeReadIsNamed()
     {
         const QString unreadable = path(QStringLiteral("a folder.conf"));

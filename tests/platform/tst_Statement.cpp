@@ -54,7 +54,8 @@ class StatementTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        db = std::make_unique<TestDatabase>(QStringLiteral("statement"));
+        // Tables of the test's own: the program as an administrator.
+        db = std::make_unique<TestDatabase>(QStringLiteral("statement"), TestDatabase::Account::Administrator);
         db->exec(QStringLiteral(
             "create table amostra (id int primary key, Nome varchar(20), valor double, nada varchar(5))"));
         db->exec(QStringLiteral("insert into amostra values (1,'UM',1.5,null),(2,'DOIS',null,'x'),(3,'TRÊS',3,'')"));

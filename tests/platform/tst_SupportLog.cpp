@@ -6,7 +6,10 @@
 #include "data/SupportLog.h"
 #include "data/WriteTransaction.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <memory>
@@ -46,14 +49,16 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(folder.isValid());
-        db = std::make_unique<TestDatabase>(QStringLiteral("supportlog"));
+        // A table of the test's own: the program as an administrator.
+        db = std::make_unique<TestDatabase>(QStringLiteral("supportlog"), TestDatabase::Account::Administrator);
         db->exec(QStringLiteral("create table nomes (id int primary key, nome varchar(40))"));
         db->exec(QStringLiteral("insert into nomes values (1, 'ANA'), (2, 'BIA'), (3, 'CAIO')"));
-        SupportLog::start({ true, logPath() });
+        SupportLog::start({ true, logPath() }, QStringLiteral("mecavant 9.9"));
     }
 
     // Each line, in order, as a pattern; every entry is one line, stamped
-    // with the time. A statement is recorded as written, its values never.
+    // with the time and its offset from UTC, and a level. A statement is
+    // recorded as written, its values never.
     void recordsStatementsAndConnections()
     {
         Connection connection(loopback());
@@ -83,34 +88,36 @@ private Q_SLOTS:
         const QString target = QStringLiteral("127\\.0\\.0\\.1:%1, database %2, user root, without TLS")
                                    .arg(TestDatabase::serverPort())
                                    .arg(db->name());
+        const QString info = QStringLiteral("INFO ") + time;
         const QString limits
-            = time + ", 0 rows affected: SET SESSION innodb_lock_wait_timeout=4, idle_transaction_timeout=15";
+            = info + ", 0 rows affected: SET SESSION innodb_lock_wait_timeout=4, idle_transaction_timeout=15";
         const QStringList patterns {
-            "connect to " + target,
+            "INFO mecavant 9\\.9 started",
+            "INFO connect to " + target,
             limits,
-            "connected in " + time + ", without TLS",
-            time + ", 3 rows: select nome from nomes",
-            time + ", 2 rows affected: update nomes set nome = lower\\(nome\\) where id < \\?",
-            time + ", failed: Table '" + db->name()
+            "INFO connected in " + time + ", without TLS",
+            info + ", 3 rows: select nome from nomes",
+            info + ", 2 rows affected: update nomes set nome = lower\\(nome\\) where id < \\?",
+            "ERROR " + time + ", failed: Table '" + db->name()
                 + "\\.nao_existe' doesn't exist \\(1146\\): prepare select \\* from nao_existe",
-            time + ", 0 rows affected: SET TRANSACTION ISOLATION LEVEL SERIALIZABLE",
-            time + ", 0 rows affected: BEGIN WORK",
-            time + ", 1 rows affected: delete from nomes where id = \\?",
-            time + ", 0 rows affected: COMMIT",
-            time + ", 1 rows: select count\\(\\*\\) as n from nomes",
-            time + ", 1 rows: select connection_id\\(\\) as id",
-            time + ", failed: .+ \\((2013|2006)\\): select count\\(\\*\\) as n from nomes",
-            "connection lost: .+ \\((2013|2006)\\)",
-            "reconnect to " + target,
+            info + ", 0 rows affected: SET TRANSACTION ISOLATION LEVEL SERIALIZABLE",
+            info + ", 0 rows affected: BEGIN WORK",
+            info + ", 1 rows affected: delete from nomes where id = \\?",
+            info + ", 0 rows affected: COMMIT",
+            info + ", 1 rows: select count\\(\\*\\) as n from nomes",
+            info + ", 1 rows: select connection_id\\(\\) as id",
+            "ERROR " + time + ", failed: .+ \\((2013|2006)\\): select count\\(\\*\\) as n from nomes",
+            "INFO connection lost: .+ \\((2013|2006)\\)",
+            "INFO reconnect to " + target,
             limits,
-            "connected in " + time + ", without TLS",
-            time + ", 1 rows: select count\\(\\*\\) as n from nomes",
+            "INFO connected in " + time + ", without TLS",
+            info + ", 1 rows: select count\\(\\*\\) as n from nomes",
         };
         const QStringList lines = newLines().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), patterns.size());
         for (int i = 0; i < lines.size(); ++i) {
-            const QRegularExpression line(
-                QStringLiteral(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3} )") + patterns.at(i) + QLatin1Char('$'));
+            const QRegularExpression line(QStringLiteral(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}[+-]\d\d:\d\d )")
+                + patterns.at(i) + QLatin1Char('$'));
             QVERIFY2(line.match(lines.at(i)).hasMatch(), qPrintable(lines.at(i)));
         }
     }
@@ -162,6 +169,82 @@ private Q_SLOTS:
         QVERIFY2(written.contains(QStringLiteral("Unknown database '*****'")), qPrintable(written));
         for (const QString &secret : { TestDatabase::serverPassword(), mailPassword })
             QVERIFY2(!written.contains(secret), qPrintable(written));
+    }
+
+    // The log file, made by the log or found, is its owner's alone: another
+    // account of the bay cannot read it.
+    void theFileIsItsOwnersAlone()
+    {
+        const QString found = folder.filePath(QStringLiteral("encontrado.log"));
+        QFile file(found);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QVERIFY(file.setPermissions(file.permissions() | QFile::ReadGroup | QFile::ReadOther));
+        SupportLog::start({ true, found }, QStringLiteral("mecavant 9.9"));
+        const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+            | QFile::WriteOther | QFile::ExeOther;
+        for (const QString &made : { found, logPath() })
+            QCOMPARE(QFileInfo(made).permissions() & others, QFile::Permissions());
+        SupportLog::start({ true, logPath() }, QStringLiteral("mecavant 9.9"));
+        newLines();
+    }
+
+    // Without a file of its own in the settings, each account's log goes to
+    // its own state folder.
+    void eachAccountHasItsOwnFile_data()
+    {
+        QTest::addColumn<QString>("stateHome");
+        QTest::addColumn<QString>("expected");
+        const QString home = QDir::homePath();
+        QTest::newRow("the state folder set") << "/srv/estado/maria"
+                                              << "/srv/estado/maria/mecavant/support.log";
+        QTest::newRow("not set") << "" << home + "/.local/state/mecavant/support.log";
+        QTest::newRow("relative, so not used") << "estado" << home + "/.local/state/mecavant/support.log";
+    }
+    void eachAccountHasItsOwnFile()
+    {
+#ifndef Q_OS_LINUX
+        QSKIP("the state folder is Linux's");
+#endif
+        QFETCH(QString, stateHome);
+        QFETCH(QString, expected);
+        QProcessEnvironment environment;
+        if (!stateHome.isEmpty())
+            environment.insert(QStringLiteral("XDG_STATE_HOME"), stateHome);
+        QCOMPARE(SupportLog::defaultFile(environment), expected);
+    }
+
+    // A log file that cannot be opened leaves the log in the account's own
+    // file, which says so after the program's name; the program goes on.
+    void aFileItCannotOpenLeavesTheLogInTheAccountsOwn()
+    {
+#ifndef Q_OS_LINUX
+        QSKIP("the state folder is Linux's");
+#endif
+        const QString stateHome = folder.filePath(QStringLiteral("estado"));
+        const QByteArray before = qgetenv("XDG_STATE_HOME");
+        qputenv("XDG_STATE_HOME", stateHome.toLocal8Bit());
+        const QString unusable = folder.filePath(QStringLiteral("nao-existe/suporte.log"));
+        SupportLog::start({ true, unusable }, QStringLiteral("mecavant 9.9"));
+        SupportLog::event(QStringLiteral("depois"));
+        qputenv("XDG_STATE_HOME", before);
+        SupportLog::start({ true, logPath() }, QStringLiteral("mecavant 9.9"));
+        newLines();
+
+        const QString own = stateHome + QStringLiteral("/mecavant/support.log");
+        QFile file(own);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 3);
+        QVERIFY2(lines.at(0).endsWith(QStringLiteral(" INFO mecavant 9.9 started")), qPrintable(lines.at(0)));
+        QVERIFY2(lines.at(1).endsWith(QStringLiteral(" WARN the support log file %1 (log/file) cannot be used: No such"
+                                                     " file or directory")
+                                          .arg(unusable)),
+            qPrintable(lines.at(1)));
+        QVERIFY2(lines.at(2).endsWith(QStringLiteral(" INFO depois")), qPrintable(lines.at(2)));
+        QCOMPARE(QFileInfo(own).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+        QCOMPARE(QFileInfo(QFileInfo(own).absolutePath()).permissions() & (QFile::ReadOther | QFile::ExeOther),
+            QFile::Permissions());
     }
 };
 

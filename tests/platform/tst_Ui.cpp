@@ -55,7 +55,8 @@ struct GridResult {
             db.exec(QString::fromUtf8(each));
     }
 
-    TestDatabase db { QStringLiteral("ui") };
+    // Tables of the test's own: the program as an administrator.
+    TestDatabase db { QStringLiteral("ui"), TestDatabase::Account::Administrator };
     Connection connection { loopbackSettings() };
     Statement statement;
     ResultModel model;

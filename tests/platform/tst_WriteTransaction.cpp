@@ -85,7 +85,8 @@ class WriteTransactionTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        db = std::make_unique<TestDatabase>(QStringLiteral("unidade"));
+        // Tables of the test's own: the program as an administrator.
+        db = std::make_unique<TestDatabase>(QStringLiteral("unidade"), TestDatabase::Account::Administrator);
         db->exec(QStringLiteral("create table conta (id int primary key, n int not null default 0) engine=InnoDB"));
         db->exec(QStringLiteral("create table nota (id int auto_increment primary key, texto varchar(20))"));
         ConnectionSettings settings = ConnectionSettings::fromEnvironment();

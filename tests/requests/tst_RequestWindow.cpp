@@ -3,6 +3,7 @@
 #include "TestContext.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
+#include "data/ServerWait.h"
 #include "requests/RequestWindow.h"
 #include "ui/DataGrid.h"
 #include "ui/GlowButton.h"
@@ -33,7 +34,7 @@ public:
     {
         QObject::connect(&timer, &QTimer::timeout, [this] {
             QWidget *modal = QApplication::activeModalWidget();
-            if (!modal || !modal->isVisible())
+            if (ServerWait::waiting() || !modal || !modal->isVisible())
                 return;
             titles << modal->windowTitle();
             QTest::keyClick(modal, Qt::Key_Escape);

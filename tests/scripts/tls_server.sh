@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The TLS tests' own MariaDB server, on a free loopback port, with TLS on, and
-# the certificates the tests use, all in MECAVANT_TEST_TLS_DIR (scripts/test
-# sets it, and stops the server however the run ends). Root has the test
-# server's password (MECAVANT_TEST_DB_PASSWORD) over TCP.
+# The TLS tests' own MariaDB server, on a loopback port (MECAVANT_TEST_TLS_PORT,
+# else a free one), with TLS on, and the certificates the tests use, all in
+# MECAVANT_TEST_TLS_DIR (scripts/test sets it, and stops the server however
+# the run ends). Root has the test server's password (MECAVANT_TEST_DB_PASSWORD)
+# over TCP.
 #
 # certs/: ca and other-ca, two unrelated authorities; server, signed by ca for
 # 127.0.0.1 and localhost; elsewhere, signed by ca for db.elsewhere.example
@@ -55,7 +56,7 @@ case ${1-} in
     db_install "$dir"
     make_certificates
     db_owner_only "$dir"
-    db_start "$dir" "$(find_free_port)" "" --ssl-ca="$dir/certs/ca.pem" --ssl-cert="$dir/server-cert.pem" \
+    db_start "$dir" "$(port_from MECAVANT_TEST_TLS_PORT)" "" --ssl-ca="$dir/certs/ca.pem" --ssl-cert="$dir/server-cert.pem" \
       --ssl-key="$dir/server-key.pem"
     db_grant_root "$dir" "${MECAVANT_TEST_DB_PASSWORD:?run the tests through scripts/test}"
     ;;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The program's include graph, read from its sources (the folders below; the
-# tests, tools and benchmark drive the windows from outside and may include
+# tests, tools and the lab drive the windows from outside and may include
 # any of them):
 # - only the board's own files and the start-up (shell/) include board/;
 # - a window includes another window only where it opens it (the board the

@@ -14,11 +14,14 @@
 #include "ui/Memo.h"
 #include "ui/PanelGrid.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolTip>
 #include <functional>
@@ -122,6 +125,8 @@ private Q_SLOTS:
         dynamic_cast<HintPauseStyle &>(*QApplication::style()).setPause(-1);
         Application::resetTerminated();
         TestDatabase::writeSysTxt(QStringLiteral("127.0.0.1"));
+        // The settings file the tests name is there, empty: the defaults.
+        TestDatabase::writeSettingsFile("");
     }
 
     void cleanup()
@@ -257,14 +262,14 @@ private Q_SLOTS:
         QTest::newRow("boolean in the file") << QByteArray("[tls]\nrequired=sim\n") << QByteArray()
                                              << "tls/required in %1 is \"sim\", neither true nor false";
         QTest::newRow("port in the environment")
-            << QByteArray() << QByteArray("MECAVANT_DB_PORT=0")
+            << QByteArray("") << QByteArray("MECAVANT_DB_PORT=0")
             << "MECAVANT_DB_PORT (database/port) is \"0\", not a port number (1 to 65535)";
+        QTest::newRow("settings file named, not there")
+            << QByteArray("") << QByteArray("MECAVANT_CONFIG=/nao/existe/mecavant.conf")
+            << "MECAVANT_CONFIG names /nao/existe/mecavant.conf, which does not exist";
         QTest::newRow("CA that does not exist")
             << QByteArray("[tls]\nca=/etc/mecavant/nao-existe.pem\n") << QByteArray()
             << "tls/ca in %1 names /etc/mecavant/nao-existe.pem, which does not exist or is not a file";
-        QTest::newRow("log file that cannot be written")
-            << QByteArray("[log]\nfile=/proc/mecavant.log\n") << QByteArray()
-            << "The support log file /proc/mecavant.log (log/file) cannot be opened for appending: ";
     }
     void unusableSettingEndsTheProgram()
     {
@@ -296,6 +301,125 @@ private Q_SLOTS:
         QCOMPARE(shows.count, 0);
         QCOMPARE(connectionsSoFar(), connections);
         QVERIFY(!runningBoard());
+    }
+
+    // The program's command line, and a start without a display: the real
+    // executable, with neither a display nor a platform named.
+    void commandLineAndNoDisplay_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        const QString see = QStringLiteral(R"( See mecavant --help\.\n$)");
+        QTest::newRow("version") << QStringList { "--version" } << 0
+                                 << "^mecavant " + QRegularExpression::escape(MECAVANT_VERSION) + "\n$"
+                                 << "^$";
+        QTest::newRow("help") << QStringList { "-h" } << 0 << R"((?s)^Usage: mecavant \[options\]\n.*-v, --version)"
+                              << "^$";
+        QTest::newRow("unknown option") << QStringList { "-platform", "offscreen" } << 1 << "^$"
+                                        << "^mecavant: Unknown option 'platform'\\." + see;
+        QTest::newRow("argument") << QStringList { "box01" } << 1 << "^$"
+                                  << R"(^mecavant: unexpected argument "box01": the program takes none\.)" + see;
+        QTest::newRow("no display") << QStringList {} << 1 << "^$"
+                                    << R"(^mecavant: no display to show the windows on \(.+\)\n$)";
+    }
+    void commandLineAndNoDisplay()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
+            environment.remove(QLatin1String(name));
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(MECAVANT_EXECUTABLE), arguments);
+        QVERIFY(program.waitForFinished(60000));
+        const QString printed = QString::fromLocal8Bit(program.readAllStandardOutput());
+        const QString said = QString::fromLocal8Bit(program.readAllStandardError());
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), exitCode);
+        QVERIFY2(QRegularExpression(out).match(printed).hasMatch(), qPrintable(printed));
+        QVERIFY2(QRegularExpression(err).match(said).hasMatch(), qPrintable(said));
+    }
+
+    // What the real program tells standard error as it starts, one line each
+    // after its name, while it goes on to its window (the login, or the error
+    // dialog). "%1" stands for the settings file, "%2" for the account's
+    // state folder.
+    void startTellsStandardError_data()
+    {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<bool>("logged");
+        QTest::newRow("unknown key, a log file that cannot be opened")
+            << QByteArray("[database]\nprt=3307\n[log]\nstatements=true\nfile=/proc/mecavant/suporte.log\n")
+            << QStringList { "warning: %1 line 2: unknown key \"prt\" in [database], ignored (the keys of [database]:"
+                             " port, name, user, password)",
+                   "warning: the support log file /proc/mecavant/suporte.log (log/file) cannot be used: No such file or"
+                   " directory",
+                   "support log: %2/mecavant/support.log" }
+            << true;
+        QTest::newRow("settings file named, not there")
+            << QByteArray() << QStringList { "MECAVANT_CONFIG names %1, which does not exist" } << false;
+    }
+    void startTellsStandardError()
+    {
+        QFETCH(QByteArray, settings);
+        QFETCH(QStringList, lines);
+        QFETCH(bool, logged);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString file = folder.filePath(QStringLiteral("mecavant.conf"));
+        const QString stateHome = folder.filePath(QStringLiteral("estado"));
+        if (!settings.isNull()) {
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(settings);
+        }
+        QStringList expected;
+        for (const QString &line : std::as_const(lines))
+            expected << QStringLiteral("mecavant: ")
+                    + QString(line).replace(QLatin1String("%1"), file).replace(QLatin1String("%2"), stateHome);
+
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("MECAVANT_CONFIG"), file);
+        environment.insert(QStringLiteral("XDG_STATE_HOME"), stateHome);
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.setReadChannel(QProcess::StandardError);
+        program.start(QStringLiteral(MECAVANT_EXECUTABLE), {});
+        QVERIFY(program.waitForStarted());
+        QString said;
+        const auto ours = [&said] {
+            QStringList lines = said.split(QLatin1Char('\n'));
+            lines.removeIf([](const QString &line) { return !line.startsWith(QLatin1String("mecavant: ")); });
+            return lines;
+        };
+        QDeadlineTimer deadline(30000);
+        while (ours().size() < expected.size() && program.state() == QProcess::Running && !deadline.hasExpired()) {
+            program.waitForReadyRead(100);
+            said += QString::fromLocal8Bit(program.readAllStandardError());
+        }
+        const bool running = program.state() == QProcess::Running;
+        program.kill();
+        program.waitForFinished();
+        QCOMPARE(ours(), expected);
+        QVERIFY(running);
+
+        // The account's own log, its own alone, begins with the program and
+        // its version.
+        QFile written(stateHome + QStringLiteral("/mecavant/support.log"));
+        QCOMPARE(written.exists(), logged);
+        if (logged) {
+            QVERIFY(written.open(QIODevice::ReadOnly));
+            const QString first = QString::fromUtf8(written.readLine());
+            QVERIFY2(
+                first.endsWith(QStringLiteral(" INFO mecavant " MECAVANT_VERSION " started\n")), qPrintable(first));
+            QCOMPARE(written.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+        }
     }
 
     // Last: the repair changes the demo workshop. The support log, switched

@@ -1,5 +1,7 @@
 #include "ModalDriver.h"
 
+#include "data/ServerWait.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPointer>
@@ -13,6 +15,9 @@ void whenModal(std::function<void(QWidget *modal)> action, int timeoutMs, QWidge
     clock->start();
     QPointer<QWidget> skip(except);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, action, timeoutMs, skip] {
+        // A person's gestures wait while the program waits on the server.
+        if (ServerWait::waiting())
+            return;
         QWidget *modal = QApplication::activeModalWidget();
         // Shown is not enough: keys and focus changes reach a window only once
         // it is the active one, which the platform reports a moment later

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -29,6 +30,14 @@ QSqlDatabase openAdmin(const QString &connectionName, const QString &database, i
     if (!db.open())
         failSetup(QStringLiteral("cannot reach the test server: ") + db.lastError().text());
     return db;
+}
+
+QString readSource(const QString &relative)
+{
+    QFile file(TestDatabase::sourcePath(relative));
+    if (!file.open(QIODevice::ReadOnly))
+        failSetup(QStringLiteral("cannot read ") + relative);
+    return QString::fromUtf8(file.readAll());
 }
 
 } // namespace
@@ -95,14 +104,16 @@ void TestDatabase::restartServer()
         failSetup(QStringLiteral("restarting the test server failed"));
 }
 
-TestDatabase::TestDatabase(const QString &name)
+TestDatabase::TestDatabase(const QString &name, Account program)
     : TestDatabase(name, serverPort(), serverPassword())
 {
+    pointProgramAt(program);
 }
 
 TestDatabase::TestDatabase(const QString &name, int port, const QString &password)
     : name_(QStringLiteral("t_") + name)
     , connectionName_(QStringLiteral("admin-") + name)
+    , password_(password)
 {
     {
         QSqlDatabase server = openAdmin(connectionName_ + QStringLiteral("-server"), QString(), port, password);
@@ -114,18 +125,48 @@ TestDatabase::TestDatabase(const QString &name, int port, const QString &passwor
     QSqlDatabase::removeDatabase(connectionName_ + QStringLiteral("-server"));
 
     openAdmin(connectionName_, name_, port, password);
-    QFile schema(sourcePath(QStringLiteral("db/schema.sql")));
-    if (!schema.open(QIODevice::ReadOnly))
-        failSetup(QStringLiteral("cannot read db/schema.sql"));
-    execScript(QString::fromUtf8(schema.readAll()));
+    execScript(readSource(QStringLiteral("db/schema.sql")));
+    createBayAccount();
 
     qputenv("MECAVANT_DB_NAME", name_.toUtf8());
     qputenv("MECAVANT_DB_PORT", QByteArray::number(port));
-    qputenv("MECAVANT_DB_USER", "root");
-    qputenv("MECAVANT_DB_PASSWORD", password.toUtf8());
+    pointProgramAt(Account::Bay);
     writeSysTxt(QStringLiteral("127.0.0.1"));
     qputenv("MECAVANT_CONFIG", settingsFilePath().toLocal8Bit());
     writeSettingsFile({});
+}
+
+// A role of this database's own, so that tests on one server never change
+// each other's rights: it stands in for mecavant_bay in the file, which runs
+// as shipped otherwise.
+void TestDatabase::applyBayGrants()
+{
+    execScript(readSource(QStringLiteral("db/bay-grants.sql")).replace(QStringLiteral("mecavant_bay"), bayRole()));
+}
+
+void TestDatabase::createBayAccount()
+{
+    applyBayGrants();
+    const QString role = bayRole();
+    bayUser_ = name_ + QStringLiteral("_box");
+    QRandomGenerator *random = QRandomGenerator::system();
+    bayPassword_ = QStringLiteral("%1%2")
+                       .arg(random->generate64(), 16, 16, QLatin1Char('0'))
+                       .arg(random->generate64(), 16, 16, QLatin1Char('0'));
+    const QString account = QStringLiteral("'%1'@'127.0.0.1'").arg(bayUser_);
+    // Not through exec(), whose failure would show the password.
+    QSqlQuery create(admin());
+    if (!create.exec(QStringLiteral("CREATE OR REPLACE USER %1 IDENTIFIED BY '%2'").arg(account, bayPassword_)))
+        failSetup(QStringLiteral("creating the bay's account %1: %2").arg(account, create.lastError().text()));
+    exec(QStringLiteral("GRANT %1 TO %2").arg(role, account));
+    exec(QStringLiteral("SET DEFAULT ROLE %1 FOR %2").arg(role, account));
+}
+
+void TestDatabase::pointProgramAt(Account account)
+{
+    const bool bay = account == Account::Bay;
+    qputenv("MECAVANT_DB_USER", bay ? bayUser_.toUtf8() : QByteArrayLiteral("root"));
+    qputenv("MECAVANT_DB_PASSWORD", (bay ? bayPassword_ : password_).toUtf8());
 }
 
 TestDatabase::~TestDatabase()

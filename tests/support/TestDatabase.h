@@ -12,15 +12,32 @@
 // executable naming the loopback address; and MECAVANT_CONFIG at a settings
 // file beside the executable, which none is at first (the machine's own
 // settings file stays out of the tests).
+//
+// The program connects as a bay's account: one of its own for this database,
+// with the rights db/bay-grants.sql gives a bay (a role of its own with
+// exactly those grants) and a random password, so that a statement of the
+// program that needs more fails in the tests. A test that must run the
+// program as an administrator says so, on creation or later.
 class TestDatabase
 {
 public:
-    explicit TestDatabase(const QString &name);
+    // The account the program connects as (MECAVANT_DB_USER and
+    // MECAVANT_DB_PASSWORD): the bay's, or root.
+    enum class Account { Bay, Administrator };
+
+    explicit TestDatabase(const QString &name, Account program = Account::Bay);
     // The same on another server of 127.0.0.1 (a cluster node), user root.
     TestDatabase(const QString &name, int port, const QString &password);
     ~TestDatabase();
 
     QString name() const { return name_; }
+
+    void pointProgramAt(Account account);
+    // The bay's account, its user name on 127.0.0.1, and its role.
+    QString bayUser() const { return bayUser_; }
+    QString bayRole() const { return name_ + QStringLiteral("_bay"); }
+    // Runs db/bay-grants.sql on this database for the bay's role.
+    void applyBayGrants();
 
     void exec(const QString &statement);
     // Runs each statement of a text that holds several, split at ';' line ends.
@@ -47,6 +64,11 @@ public:
     static void restartServer();
 
 private:
+    void createBayAccount();
+
     QString name_;
     QString connectionName_;
+    QString password_;
+    QString bayUser_;
+    QString bayPassword_;
 };

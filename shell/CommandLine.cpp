@@ -1,0 +1,63 @@
+#include "shell/CommandLine.h"
+
+#include "data/StandardError.h"
+
+#include <QCommandLineParser>
+#include <QStringList>
+#include <cstdio>
+
+namespace
+{
+
+void writeOut(const QString &text)
+{
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+std::optional<int> answerCommandLine(int argc, char *argv[])
+{
+    if (argc <= 1)
+        return std::nullopt;
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+
+    QCommandLineParser parser;
+    // "-platform" is one unknown option, not eight unknown letters.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.setApplicationDescription(
+        QStringLiteral("The bay terminal of a vehicle workshop's management system: the login, then the service\n"
+                       "board. The database server is the first line of sys.txt; the other settings come from\n"
+                       "mecavant.conf and the MECAVANT_* environment variables (see mecavant(1) or the README)."));
+    const QCommandLineOption help({ QStringLiteral("h"), QStringLiteral("help") }, QStringLiteral("Shows this help."));
+    const QCommandLineOption version(
+        { QStringLiteral("v"), QStringLiteral("version") }, QStringLiteral("Shows the program's version."));
+    parser.addOption(help);
+    parser.addOption(version);
+
+    const QString seeHelp = QStringLiteral(" See mecavant --help.");
+    if (!parser.parse(arguments)) {
+        StandardError::write(parser.errorText() + seeHelp);
+        return 1;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        StandardError::write(QStringLiteral("unexpected argument \"%1\": the program takes none.")
+                                 .arg(parser.positionalArguments().first())
+            + seeHelp);
+        return 1;
+    }
+    if (parser.isSet(help)) {
+        // Qt's usage line names no program without an application object.
+        writeOut(QStringLiteral("Usage: mecavant [options]\n") + parser.helpText().section(QLatin1Char('\n'), 1));
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        writeOut(QStringLiteral("mecavant " MECAVANT_VERSION "\n"));
+        return 0;
+    }
+    return std::nullopt;
+}
