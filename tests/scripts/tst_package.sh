@@ -31,6 +31,9 @@ expected_files() {
   for side in 16 24 32 48 64 128 256; do
     echo "/usr/share/icons/hicolor/${side}x${side}/apps/mecavant.png"
   done
+  for doc in development.md operations.md performance.md board.png job.png login.png request.png search.png; do
+    echo "/usr/share/doc/mecavant/docs/$doc"
+  done
 }
 
 # --- inside the throw-away system (a mount namespace of its own) ---
@@ -63,7 +66,7 @@ icons_sized() {
     side=${png#/usr/share/icons/hicolor/}
     side=${side%%x*}
     file "$root$png" | grep -q "PNG image data, $side x $side," || return 1
-  done < <(expected_files | grep '\.png$')
+  done < <(expected_files | grep '^/usr/share/icons/.*\.png$')
 }
 
 none_left() {
