@@ -72,6 +72,16 @@ inline void addItem(TestDatabase &db, int coditem, int numped, int codproblema, 
                 .arg(qt));
 }
 
+// Request 500 of the test's mechanic on bay 1, pending approval: one part 2.
+inline void addPendingRequest(TestDatabase &db, int numped, int codproblema)
+{
+    db.exec(QStringLiteral("insert into solicitacaoitens (codsolicitacao, dtsolicitacao, hrsolicitacao, codusur,"
+                           " usuario, codprod, qt, status, numped, codproblema, codbox) values"
+                           " (500, curdate(), curtime(), 7, 'MECANICO', 2, 1, 'P', %1, %2, 1)")
+                .arg(numped)
+                .arg(codproblema));
+}
+
 // A problem of an order added with addOrder and addProblem, as the board
 // shows them.
 inline JobRef job(int numped, int codproblema)

@@ -165,9 +165,7 @@ private Q_SLOTS:
         QFETCH(bool, insert);
         QFETCH(CommitCutter::Cut, cut);
         if (!insert)
-            db->exec(QStringLiteral("insert into solicitacaoitens (codsolicitacao, dtsolicitacao, hrsolicitacao,"
-                                    " codusur, usuario, codprod, qt, status, numped, codproblema, codbox) values"
-                                    " (500, curdate(), curtime(), 7, 'MECANICO', 2, 1, 'P', 6001, 61, 1)"));
+            addPendingRequest(*db, 6001, 61);
         RequestStore store(context->connection);
         RequestModel requests(store, job(6001, 61), mechanic());
         requests.load();
@@ -199,9 +197,7 @@ private Q_SLOTS:
     // and the withdrawal run again finds the request no longer pending.
     void withdrawalApprovedWhileItsCommitWasLost()
     {
-        db->exec(QStringLiteral("insert into solicitacaoitens (codsolicitacao, dtsolicitacao, hrsolicitacao, codusur,"
-                                " usuario, codprod, qt, status, numped, codproblema, codbox) values"
-                                " (500, curdate(), curtime(), 7, 'MECANICO', 2, 1, 'P', 6001, 61, 1)"));
+        addPendingRequest(*db, 6001, 61);
         RequestStore store(context->connection);
         RequestModel requests(store, job(6001, 61), mechanic());
         requests.load();

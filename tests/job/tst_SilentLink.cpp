@@ -247,9 +247,7 @@ private Q_SLOTS:
             addItem(*db, 11, 7001, 71, 1);
         db->exec(QStringLiteral("delete from solicitacaoitens"));
         if (action == QLatin1String("withdrawal"))
-            db->exec(QStringLiteral("insert into solicitacaoitens (codsolicitacao, dtsolicitacao, hrsolicitacao,"
-                                    " codusur, usuario, codprod, qt, status, numped, codproblema, codbox) values"
-                                    " (500, curdate(), curtime(), 7, 'MECANICO', 2, 1, 'P', 7001, 71, 1)"));
+            addPendingRequest(*db, 7001, 71);
         OpenJob open(terminal, job(7001, 71), mechanic());
         RequestStore requestStore(terminal);
         RequestModel requests(requestStore, job(7001, 71), mechanic());
