@@ -3,7 +3,6 @@
 #include "data/Connection.h"
 #include "data/DatabaseError.h"
 #include "data/FieldText.h"
-#include "data/ServerWait.h"
 #include "ui/Messages.h"
 
 #include <QDateTime>
@@ -44,6 +43,11 @@ BoardModel::BoardModel(Connection &connection, QObject *parent)
     // The count always tells what the list holds, also after a refresh failed.
     connect(&store_.orders(), &Statement::opened, this, &BoardModel::showOrderCount);
     connect(&store_.orders(), &Statement::closed, this, &BoardModel::showOrderCount);
+    // While the order list is replaced, the grid's move to the first row of
+    // the new result is the refresh's own.
+    connect(&store_.orders(), &Statement::aboutToChange, this, [this] { readingOrders_ = true; });
+    connect(&store_.orders(), &Statement::opened, this, [this] { readingOrders_ = false; });
+    connect(&store_.orders(), &Statement::closed, this, [this] { readingOrders_ = false; });
     refreshTimer_.setInterval(30000);
     connect(&refreshTimer_, &QTimer::timeout, this, &BoardModel::tick);
 }
@@ -56,14 +60,14 @@ void BoardModel::refresh()
     // A refresh that fails leaves the timer running, so that an unattended
     // bay tries again (reconnecting) at the next tick.
     const auto nextSearch = qScopeGuard([this] { refreshTimer_.start(); });
-    {
-        readingOrders_ = true;
-        const auto read = qScopeGuard([this] { readingOrders_ = false; });
-        store_.readOrders();
-    }
+    store_.readOrders();
     currentOrder_ = 0;
     readProblems();
+    searched();
+}
 
+void BoardModel::searched()
+{
     const QDateTime now = QDateTime::currentDateTime();
     lastSearch_ = QStringLiteral("ÚLTIMA PESQUISA EM ") + shortDateText(now.date()) + QLatin1Char(' ')
         + longTimeText(now.time());
@@ -71,26 +75,41 @@ void BoardModel::refresh()
     setOutage({});
 }
 
+// The same reads as refresh(), none of them holding the person's input: he
+// may use the board while they wait on the server.
 void BoardModel::tick()
 {
-    if (ServerWait::waiting()) {
-        refreshTimer_.start();
+    refreshTimer_.stop();
+    if (!session_.loggedIn())
         return;
-    }
-    try {
-        refresh();
-    } catch (const DatabaseError &error) {
-        if (!outage_.isEmpty())
-            return;
-        setOutage(Connection::isConnectionLost(error.nativeCode())
-                ? QStringLiteral("Sem conexão com o servidor. A lista será atualizada sozinha quando a conexão"
-                                 " voltar.\n\n")
-                    + error.message()
-                : error.message());
-    } catch (const std::exception &error) {
+    const auto failed = [this](const DatabaseError *error) {
+        refreshTimer_.start();
         if (outage_.isEmpty())
-            setOutage(QString::fromLocal8Bit(error.what()));
-    }
+            setOutage(Connection::isConnectionLost(error->nativeCode())
+                    ? QStringLiteral("Sem conexão com o servidor. A lista será atualizada sozinha quando a conexão"
+                                     " voltar.\n\n")
+                        + error->message()
+                    : error->message());
+    };
+    store_.readOrdersLater([this, failed](const DatabaseError *error) {
+        if (error) {
+            failed(error);
+            return;
+        }
+        currentOrder_ = 0;
+        const auto finished = [this, failed](const DatabaseError *error) {
+            if (error)
+                return failed(error);
+            refreshTimer_.start();
+            searched();
+        };
+        if (orders_.rowCount() == 0) {
+            store_.closeProblems();
+            finished(nullptr);
+            return;
+        }
+        store_.readProblemsLater(orderNumber(currentOrder_), finished);
+    });
 }
 
 void BoardModel::setOutage(const QString &text)
@@ -115,7 +134,12 @@ void BoardModel::readProblems()
         store_.closeProblems();
         return;
     }
-    store_.readProblems(orders_.fieldValue(currentOrder_, QStringLiteral("numped")).toLongLong());
+    store_.readProblems(orderNumber(currentOrder_));
+}
+
+qint64 BoardModel::orderNumber(int row) const
+{
+    return orders_.fieldValue(row, QStringLiteral("numped")).toLongLong();
 }
 
 std::optional<JobRef> BoardModel::jobFor(int problemRow)
@@ -132,7 +156,7 @@ std::optional<JobRef> BoardModel::jobFor(int problemRow)
     }
     const auto field = [this](const char *name) { return orders_.fieldText(currentOrder_, QLatin1String(name)); };
     JobRef job;
-    job.order = orders_.fieldValue(currentOrder_, QStringLiteral("numped")).toInt();
+    job.order = orderNumber(currentOrder_);
     job.problem = problem;
     job.header = { field("numped"), field("placa"), field("marca"), field("modelo"), field("ano"), field("cor"),
         field("cliente"), field("dtpedido"), field("dtprevisao") };

@@ -78,8 +78,8 @@ public:
     // Asks whether to close the program; true for Yes.
     bool confirmExit() const;
 
-    // The refresh timer's tick. Another wait on the server under way (a tick
-    // that came during it) leaves this one to the next tick.
+    // The refresh timer's tick: the refresh's reads, holding nobody's input.
+    // A failure sets the outage text (see above).
     void tick();
     // What went wrong with the unattended refreshes since the last one that
     // went through; empty when nothing did.
@@ -94,6 +94,9 @@ private:
     // Reads the problems of the current order, or lets go of them when the
     // list has none.
     void readProblems();
+    qint64 orderNumber(int row) const;
+    // The last search's time, and the outage over.
+    void searched();
     void showOrderCount();
     void setOutage(const QString &text);
 

@@ -94,25 +94,55 @@ BoardStore::BoardStore(Connection &connection)
 {
 }
 
+QString BoardStore::filterNumbers()
+{
+    const QString numbers = orderNumbers(openProblems_.rowCount() > 0 ? openProblems_ : untakenProblems_);
+    openProblems_.close();
+    untakenProblems_.close();
+    return numbers;
+}
+
 void BoardStore::readOrders()
 {
     openProblems_.open();
-    Statement *filter = &openProblems_;
-    if (openProblems_.rowCount() == 0) {
+    if (openProblems_.rowCount() == 0)
         untakenProblems_.open();
-        filter = &untakenProblems_;
-    }
-    const QString numbers = orderNumbers(*filter);
-    openProblems_.close();
-    untakenProblems_.close();
-    orders_.setText(ordersText(numbers));
+    orders_.setText(ordersText(filterNumbers()));
     orders_.open();
+}
+
+void BoardStore::readOrdersLater(const std::function<void(const DatabaseError *error)> &done)
+{
+    const auto readList = [this, done] {
+        orders_.setText(ordersText(filterNumbers()));
+        orders_.openLater(done);
+    };
+    openProblems_.openLater([this, done, readList](const DatabaseError *error) {
+        if (error) {
+            done(error);
+        } else if (openProblems_.rowCount() > 0) {
+            readList();
+        } else {
+            untakenProblems_.openLater([done, readList](const DatabaseError *error) {
+                if (error)
+                    done(error);
+                else
+                    readList();
+            });
+        }
+    });
 }
 
 void BoardStore::readProblems(qint64 order)
 {
     problems_.bind(0, order);
     problems_.open();
+}
+
+void BoardStore::readProblemsLater(qint64 order, const std::function<void(const DatabaseError *error)> &done)
+{
+    problems_.bind(0, order);
+    problems_.openLater(done);
 }
 
 bool BoardStore::problemStillOpen(qint64 problem)

@@ -21,11 +21,15 @@ public:
     // narrow the list; repeats and the server's order are kept, as the list
     // has always been written. Reopens orders().
     void readOrders();
+    // The same without holding anybody's input (Statement::openLater):
+    // `done` runs once orders() holds the new list, or with the error.
+    void readOrdersLater(const std::function<void(const DatabaseError *error)> &done);
     Statement &orders() { return orders_; }
 
     // The unfinished problems of an order, every column of problemaitens, in
     // the server's order. Reopens problems().
     void readProblems(qint64 order);
+    void readProblemsLater(qint64 order, const std::function<void(const DatabaseError *error)> &done);
     // Lets go of the problem list: no order to show problems of.
     void closeProblems() { problems_.close(); }
     Statement &problems() { return problems_; }
@@ -35,6 +39,10 @@ public:
     bool problemStillOpen(qint64 problem);
 
 private:
+    // The filter's order numbers, or none when no problem is open or
+    // untaken; lets go of the filter's results.
+    QString filterNumbers();
+
     Statement openProblems_;
     Statement untakenProblems_;
     Statement orders_;

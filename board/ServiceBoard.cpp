@@ -1,7 +1,7 @@
 #include "board/ServiceBoard.h"
 
 #include "board/BoardPictures.h"
-#include "board/ConnectionSetup.h"
+#include "data/ConnectionSetup.h"
 #include "job/JobWindow.h"
 #include "login/LoginDialog.h"
 #include "ui/AnalogClock.h"
@@ -60,7 +60,7 @@ ServiceBoard::ServiceBoard(const ConnectionSettings &settings, QWidget *parent)
         move(screen->availableGeometry().center() - rect().center());
 
     connection_.setBeforeConnect([this] { beforeConnect(); });
-    connection_.setAfterConnect([this] { afterConnect(); });
+    installUpkeep(connection_);
 
     setCentralWidget(new QWidget(this));
     auto *layout = new QVBoxLayout(centralWidget());
@@ -287,11 +287,6 @@ void ServiceBoard::beforeConnect()
         Messages::warning(QStringLiteral("Arquivo SYS.TXT não encontrado"), QStringLiteral("Atenção"));
         Application::terminate();
     }
-}
-
-void ServiceBoard::afterConnect()
-{
-    upkeepSchema(connection_);
 }
 
 // The job window works on a copy of what the board shows; the board's refresh

@@ -58,7 +58,6 @@ private:
 
     // The connection's steps around every connect attempt.
     void beforeConnect();
-    void afterConnect();
 
     void openJob();
     void logOff();

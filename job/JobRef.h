@@ -19,7 +19,7 @@ struct OrderHeader {
 // What the job window, and the request window it opens, are about: one
 // problem of one order, as the board listed them when the mechanic chose it.
 struct JobRef {
-    int order = 0;
+    qint64 order = 0;
     int problem = 0;
     OrderHeader header;
     QString description;

@@ -313,7 +313,7 @@ void JobStore::queueForPrinting(const JobRef &job, const Session &session)
 // commit instead, concluding an order left without open problems, would leave
 // the order open for good when the terminal stopped between its two commits,
 // and would need causal reads to see the other node's finish.
-void JobStore::claimOrder(int order)
+void JobStore::claimOrder(qint64 order)
 {
     if (unclaimableSession_ == connection_.session())
         return;

@@ -69,7 +69,7 @@ private:
     void queueForPrinting(const JobRef &job, const Session &session);
     // Inside the finish's unit: changes the order's row of the terminal's
     // claim table, where the table can be used.
-    void claimOrder(int order);
+    void claimOrder(qint64 order);
 
     Connection &connection_;
     Statement bayStamp_;

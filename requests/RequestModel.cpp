@@ -1,6 +1,5 @@
 #include "requests/RequestModel.h"
 
-#include "data/ServerWait.h"
 #include "ui/ListRefresh.h"
 #include "ui/Messages.h"
 
@@ -40,16 +39,13 @@ RequestModel::RequestModel(RequestStore &store, JobRef job, Session session, QOb
     , list_(store.list(), listColumns())
 {
     listReload_.setInterval(3000);
+    // Still no connection: the person was told once; the next tick tries
+    // again, holding nobody's input.
     connect(&listReload_, &QTimer::timeout, this, [this] {
-        // A tick during another wait on the server comes back at the next one.
-        if (ServerWait::waiting())
-            return;
-        try {
-            store_.readList(job_.problem);
-            listReload_.stop();
-        } catch (const std::exception &) {
-            // Still no connection: the person was told once; the next tick tries again.
-        }
+        store_.readListLater(job_.problem, [this](const DatabaseError *error) {
+            if (!error)
+                listReload_.stop();
+        });
     });
 }
 

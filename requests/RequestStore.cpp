@@ -76,6 +76,12 @@ void RequestStore::readList(int problem)
     list_.open();
 }
 
+void RequestStore::readListLater(int problem, const std::function<void(const DatabaseError *error)> &done)
+{
+    list_.bind(0, problem);
+    list_.openLater(done);
+}
+
 std::optional<Product> RequestStore::product(qint64 code)
 {
     Statement &lookup = product_;

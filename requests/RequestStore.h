@@ -30,6 +30,8 @@ public:
     // The requests of one problem, whoever made them, newest first, with the
     // product's description and unit; the result is list()'s.
     void readList(int problem);
+    // The same without holding anybody's input (Statement::openLater).
+    void readListLater(int problem, const std::function<void(const DatabaseError *error)> &done);
     Statement &list() { return list_; }
 
     // The catalogue's product with this code; none when no product has it.

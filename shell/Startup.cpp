@@ -2,7 +2,7 @@
 
 #include "base/HintSettings.h"
 #include "base/MailSettings.h"
-#include "board/ConnectionSetup.h"
+#include "data/ConnectionSetup.h"
 #include "board/ServiceBoard.h"
 #include "data/SettingsError.h"
 #include "data/StandardError.h"

@@ -82,7 +82,7 @@ template <class Window> void whenShown(std::function<void(Window *)> action, int
     QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, action, timeoutMs] {
         // A person's gestures wait while the program waits on the server (the
         // window holds them back): a window still loading is not worked in.
-        if (ServerWait::waiting())
+        if (ServerWait::holdingInput())
             return;
         auto *window = qobject_cast<Window *>(QApplication::activeModalWidget());
         if (window && window->isVisible()) {

@@ -1,26 +1,57 @@
 #include "data/Connection.h"
 
-#include "data/ClientLibrary.h"
-#include "data/DatabaseError.h"
+#include "data/ServerThread.h"
 #include "data/ServerWait.h"
 #include "data/SupportLog.h"
-#include "data/TlsVerification.h"
 
-#include <QAtomicInt>
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
-#include <QSqlDriver>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QVariant>
+#include <QTime>
 #include <algorithm>
+#include <mysql.h>
+#include <vector>
 
 namespace
 {
 
-QString nextConnectionName()
+// How long the terminal waits on the server (seconds). A bay's link may go
+// silent (an access point dies, a cable is pulled on the far side): nothing
+// comes back and nothing is closed, so every wait has an end and a wait that
+// reaches it counts as a lost connection.
+//
+// A reachable server takes a connection in milliseconds, over TLS too; five
+// seconds leave room for a roaming Wi-Fi client and still allow two attempts
+// on a silent link within the reconnect's patience.
+constexpr unsigned connectTimeout = 5;
+// The longest statement the terminal sends waits for another unit's row lock
+// (lockWaitTimeout) and then runs in milliseconds; eight seconds are twice that
+// and end a silent link's wait soon.
+constexpr unsigned readWriteTimeout = 8;
+// After a lost connection the server is tried again for this long: a proxy
+// takes some seconds to notice that the node behind it is gone, and a server
+// restarting some more. A statement that found the link silent and the
+// reconnect after it thus end within twenty seconds (8 + 12).
+constexpr qint64 reconnectPatienceMs = 12000;
+// A unit of work that waits on another unit's row lock gives up after this
+// and is run again after a pause (runTransaction): a person's action then
+// waits on a dead session's locks only until the server ends that session.
+constexpr int lockWaitTimeout = 4;
+// The terminal's units never wait for a person inside a transaction, so a
+// session idle inside one has lost its terminal: the server ends it after
+// this and frees the rows it held.
+constexpr int idleInUnitTimeout = 15;
+// The board's grouped order list selects columns that are not grouped.
+const QString withoutFullGroupBy
+    = QStringLiteral("sql_mode=replace(replace(replace(@@session.sql_mode, 'ONLY_FULL_GROUP_BY,', ''),"
+                     " ',ONLY_FULL_GROUP_BY', ''), 'ONLY_FULL_GROUP_BY', '')");
+// A cell's first buffer; a longer value is fetched again in full.
+constexpr unsigned long cellBuffer = 256;
+
+QString code(unsigned number)
 {
-    static QAtomicInt counter;
-    return QStringLiteral("mecavant-%1").arg(counter.fetchAndAddRelaxed(1));
+    return QString::number(number);
 }
 
 // The error with every text bound to the statement masked: the server quotes
@@ -41,34 +72,314 @@ QString withoutBoundTexts(const QString &error, const QVariantList &values)
     return masked;
 }
 
-// How long the terminal waits on the server (seconds). A bay's link may go
-// silent (an access point dies, a cable is pulled on the far side): nothing
-// comes back and nothing is closed, so every wait has an end and a wait that
-// reaches it counts as a lost connection.
-//
-// A reachable server takes a connection in milliseconds, over TLS too; five
-// seconds leave room for a roaming Wi-Fi client and still allow two attempts
-// on a silent link within the reconnect's patience.
-constexpr int connectTimeout = 5;
-// The longest statement the terminal sends waits for another unit's row lock
-// (lockWaitTimeout) and then runs in milliseconds; eight seconds are twice that
-// and end a silent link's wait soon.
-constexpr int readWriteTimeout = 8;
-// After a lost connection the server is tried again for this long: a proxy
-// takes some seconds to notice that the node behind it is gone, and a server
-// restarting some more. A statement that found the link silent and the
-// reconnect after it thus end within twenty seconds (8 + 12).
-constexpr qint64 reconnectPatienceMs = 12000;
-// A unit of work that waits on another unit's row lock gives up after this
-// and is run again after a pause (runTransaction): a person's action then
-// waits on a dead session's locks only until the server ends that session.
-constexpr int lockWaitTimeout = 4;
-// The terminal's units never wait for a person inside a transaction, so a
-// session idle inside one has lost its terminal: the server ends it after
-// this and frees the rows it held.
-constexpr int idleInUnitTimeout = 15;
+Rows::Kind kindOf(const MYSQL_FIELD &field)
+{
+    const bool isUnsigned = (field.flags & UNSIGNED_FLAG) != 0;
+    switch (field.type) {
+    case MYSQL_TYPE_TINY:
+    case MYSQL_TYPE_SHORT:
+    case MYSQL_TYPE_INT24:
+    case MYSQL_TYPE_YEAR:
+        return Rows::Kind::Integer;
+    case MYSQL_TYPE_LONG:
+        return isUnsigned ? Rows::Kind::BigInteger : Rows::Kind::Integer;
+    case MYSQL_TYPE_LONGLONG:
+        return isUnsigned ? Rows::Kind::Unsigned : Rows::Kind::BigInteger;
+    case MYSQL_TYPE_DECIMAL:
+    case MYSQL_TYPE_NEWDECIMAL:
+    case MYSQL_TYPE_FLOAT:
+    case MYSQL_TYPE_DOUBLE:
+        return Rows::Kind::Real;
+    case MYSQL_TYPE_DATE:
+    case MYSQL_TYPE_NEWDATE:
+        return Rows::Kind::Date;
+    case MYSQL_TYPE_DATETIME:
+    case MYSQL_TYPE_TIMESTAMP:
+        return Rows::Kind::DateTime;
+    case MYSQL_TYPE_TIME:
+        return Rows::Kind::Time;
+    case MYSQL_TYPE_BIT:
+        return Rows::Kind::Bytes;
+    case MYSQL_TYPE_TINY_BLOB:
+    case MYSQL_TYPE_MEDIUM_BLOB:
+    case MYSQL_TYPE_LONG_BLOB:
+    case MYSQL_TYPE_BLOB:
+    case MYSQL_TYPE_STRING:
+    case MYSQL_TYPE_VAR_STRING:
+    case MYSQL_TYPE_VARCHAR:
+        return field.charsetnr == 63 ? Rows::Kind::Bytes : Rows::Kind::Text;
+    default:
+        return Rows::Kind::Text;
+    }
+}
+
+Rows::Builder builderFor(MYSQL_RES *meta)
+{
+    const unsigned count = mysql_num_fields(meta);
+    const MYSQL_FIELD *fields = mysql_fetch_fields(meta);
+    QStringList names;
+    QList<Rows::Kind> kinds;
+    for (unsigned column = 0; column < count; ++column) {
+        names << QString::fromUtf8(fields[column].name, qsizetype(fields[column].name_length));
+        kinds << kindOf(fields[column]);
+    }
+    return Rows::Builder(names, kinds);
+}
+
+// The bound values of one execution, alive until it is done.
+class Parameters
+{
+public:
+    explicit Parameters(const QVariantList &values)
+        : binds_(size_t(values.size()))
+    {
+        const size_t count = size_t(values.size());
+        texts_.reserve(count);
+        numbers_.reserve(count);
+        reals_.reserve(count);
+        times_.reserve(count);
+        for (size_t position = 0; position < count; ++position)
+            bind(binds_[position], values.at(qsizetype(position)));
+    }
+
+    MYSQL_BIND *binds() { return binds_.data(); }
+    unsigned count() const { return unsigned(binds_.size()); }
+
+private:
+    void bind(MYSQL_BIND &bind, const QVariant &value)
+    {
+        bind = MYSQL_BIND {};
+        if (!value.isValid() || value.isNull()) {
+            bind.buffer_type = MYSQL_TYPE_NULL;
+            return;
+        }
+        switch (value.metaType().id()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+            numbers_.push_back(value.toLongLong());
+            bind.buffer_type = MYSQL_TYPE_LONGLONG;
+            bind.buffer = &numbers_.back();
+            return;
+        case QMetaType::UInt:
+        case QMetaType::ULong:
+        case QMetaType::ULongLong:
+        case QMetaType::UShort:
+        case QMetaType::UChar:
+            numbers_.push_back(qint64(value.toULongLong()));
+            bind.buffer_type = MYSQL_TYPE_LONGLONG;
+            bind.buffer = &numbers_.back();
+            bind.is_unsigned = 1;
+            return;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            reals_.push_back(value.toDouble());
+            bind.buffer_type = MYSQL_TYPE_DOUBLE;
+            bind.buffer = &reals_.back();
+            return;
+        case QMetaType::QDate:
+        case QMetaType::QTime:
+        case QMetaType::QDateTime:
+            bindTime(bind, value);
+            return;
+        case QMetaType::QByteArray:
+            texts_.push_back(value.toByteArray());
+            bind.buffer_type = MYSQL_TYPE_BLOB;
+            break;
+        default:
+            texts_.push_back(value.toString().toUtf8());
+            bind.buffer_type = MYSQL_TYPE_STRING;
+            break;
+        }
+        bind.buffer = texts_.back().data();
+        bind.buffer_length = static_cast<unsigned long>(texts_.back().size());
+    }
+
+    void bindTime(MYSQL_BIND &bind, const QVariant &value)
+    {
+        MYSQL_TIME time {};
+        const int id = value.metaType().id();
+        const QDateTime dateTime = id == QMetaType::QDateTime ? value.toDateTime() : QDateTime();
+        const QDate date = id == QMetaType::QDate ? value.toDate() : dateTime.date();
+        const QTime clock = id == QMetaType::QTime ? value.toTime() : dateTime.time();
+        time.year = unsigned(date.year());
+        time.month = unsigned(date.month());
+        time.day = unsigned(date.day());
+        time.hour = unsigned(clock.hour());
+        time.minute = unsigned(clock.minute());
+        time.second = unsigned(clock.second());
+        time.second_part = static_cast<unsigned long>(clock.msec()) * 1000;
+        bind.buffer_type = id == QMetaType::QDate ? MYSQL_TYPE_DATE
+            : id == QMetaType::QTime              ? MYSQL_TYPE_TIME
+                                                  : MYSQL_TYPE_DATETIME;
+        time.time_type = id == QMetaType::QDate ? MYSQL_TIMESTAMP_DATE
+            : id == QMetaType::QTime            ? MYSQL_TIMESTAMP_TIME
+                                                : MYSQL_TIMESTAMP_DATETIME;
+        if (id == QMetaType::QTime)
+            time.year = time.month = time.day = 0;
+        times_.push_back(time);
+        bind.buffer = &times_.back();
+    }
+
+    std::vector<MYSQL_BIND> binds_;
+    std::vector<QByteArray> texts_;
+    std::vector<long long> numbers_;
+    std::vector<double> reals_;
+    std::vector<MYSQL_TIME> times_;
+};
+
+// Whether the result's columns are still those the statement was prepared
+// for. The server prepares a statement again by itself when another program
+// changed a table it reads, and sends the new columns with the result; the
+// client library keeps the statement's old ones where their number is the
+// same, and would name the new values after them.
+bool columnsAsPrepared(MYSQL_STMT *statement, MYSQL_RES *meta)
+{
+    const MYSQL *mysql = statement->mysql;
+    const unsigned count = mysql_num_fields(meta);
+    if (!mysql || !mysql->fields || mysql->field_count != count)
+        return true;
+    const MYSQL_FIELD *prepared = mysql_fetch_fields(meta);
+    for (unsigned column = 0; column < count; ++column) {
+        const MYSQL_FIELD &sent = mysql->fields[column];
+        if (sent.type != prepared[column].type || qstrcmp(sent.name, prepared[column].name) != 0)
+            return false;
+    }
+    return true;
+}
+
+// Reads a prepared statement's whole result, row after row off the
+// connection, into a value. False, with `stale` set, when the statement no
+// longer fits the table it reads (see above): its rows are left unread, and
+// the statement must be let go.
+bool readResult(MYSQL_STMT *statement, Rows &rows, bool &stale)
+{
+    MYSQL_RES *meta = mysql_stmt_result_metadata(statement);
+    if (!meta)
+        return false;
+    stale = !columnsAsPrepared(statement, meta);
+    if (stale) {
+        mysql_free_result(meta);
+        return false;
+    }
+    Rows::Builder builder = builderFor(meta);
+    const unsigned count = mysql_num_fields(meta);
+    mysql_free_result(meta);
+    std::vector<MYSQL_BIND> binds(count);
+    std::vector<QByteArray> buffers(count, QByteArray(int(cellBuffer), Qt::Uninitialized));
+    std::vector<unsigned long> lengths(count);
+    std::vector<my_bool> nulls(count);
+    std::vector<my_bool> errors(count);
+    for (unsigned column = 0; column < count; ++column) {
+        MYSQL_BIND &bind = binds[column];
+        bind = MYSQL_BIND {};
+        bind.buffer_type = MYSQL_TYPE_STRING;
+        bind.buffer = buffers[column].data();
+        bind.buffer_length = cellBuffer;
+        bind.length = &lengths[column];
+        bind.is_null = &nulls[column];
+        bind.error = &errors[column];
+    }
+    if (count > 0 && mysql_stmt_bind_result(statement, binds.data()))
+        return false;
+    QByteArray whole;
+    for (;;) {
+        const int fetched = mysql_stmt_fetch(statement);
+        if (fetched == MYSQL_NO_DATA)
+            break;
+        if (fetched == 1)
+            return false;
+        for (unsigned column = 0; column < count; ++column) {
+            if (nulls[column]) {
+                builder.addNull();
+            } else if (lengths[column] <= cellBuffer) {
+                builder.addCell(buffers[column].constData(), qsizetype(lengths[column]));
+            } else {
+                whole.resize(qsizetype(lengths[column]));
+                MYSQL_BIND bind {};
+                unsigned long length = 0;
+                bind.buffer_type = MYSQL_TYPE_STRING;
+                bind.buffer = whole.data();
+                bind.buffer_length = lengths[column];
+                bind.length = &length;
+                if (mysql_stmt_fetch_column(statement, &bind, column, 0))
+                    return false;
+                builder.addCell(whole.constData(), whole.size());
+            }
+        }
+    }
+    rows = builder.finish();
+    return true;
+}
 
 } // namespace
+
+// The client library's session, on the session's thread alone.
+struct Connection::Client {
+    MYSQL *mysql = nullptr;
+    QHash<QString, MYSQL_STMT *> prepared;
+    bool direct = false;
+    bool everConnected = false;
+    int session = 0;
+    QString version;
+    // Stamps each outcome, so that one handed over late (a read sent later)
+    // never takes back a newer outcome's state.
+    quint64 stamp = 0;
+
+    ~Client() { close(); }
+
+    void close()
+    {
+        if (!mysql)
+            return;
+        // Closing the session first leaves its statements to be freed here
+        // without a word to the server, which lets go of them with it.
+        mysql_close(mysql);
+        mysql = nullptr;
+        for (MYSQL_STMT *statement : std::as_const(prepared))
+            mysql_stmt_close(statement);
+        prepared.clear();
+        version.clear();
+    }
+
+    void forget(const QString &text)
+    {
+        if (MYSQL_STMT *statement = prepared.take(text))
+            mysql_stmt_close(statement);
+    }
+};
+
+// What a call on the session's thread did, taken over on the window's thread:
+// what to record in the support log, the session's state after it, and the
+// statement's result or error.
+struct Connection::Outcome {
+    QList<std::function<void()>> log;
+    quint64 stamp = 0;
+    bool connected = false;
+    int session = 0;
+    QString version;
+    bool direct = false;
+    StatementResult result;
+    std::optional<DatabaseError> error;
+    // The statement had been prepared on the session before this execution.
+    bool ranPrepared = false;
+
+    void take(const Client &client)
+    {
+        stamp = client.stamp;
+        connected = client.mysql != nullptr;
+        session = client.session;
+        version = client.version;
+        direct = client.direct;
+    }
+};
+
+namespace
+{
 
 // "MySQL server has gone away", "Lost connection to MySQL server during
 // query", "Can't connect", the server's own shutdown and idle-timeout notices,
@@ -76,49 +387,454 @@ constexpr int idleInUnitTimeout = 15;
 // "WSREP has not yet prepared node for application use": a cluster node that
 // lost its cluster refuses the session's statements until it is back, and a
 // new connection through the cluster's proxy reaches a node that serves.
+const QStringList lostCodes { QStringLiteral("2006"), QStringLiteral("2013"), QStringLiteral("2002"),
+    QStringLiteral("2003"), QStringLiteral("2055"), QStringLiteral("1053"), QStringLiteral("4031"),
+    QStringLiteral("1927"), QStringLiteral("1047") };
+
+} // namespace
+
 bool Connection::isConnectionLost(const QString &nativeCode)
 {
-    static const QStringList lost { QStringLiteral("2006"), QStringLiteral("2013"), QStringLiteral("2002"),
-        QStringLiteral("2003"), QStringLiteral("2055"), QStringLiteral("1053"), QStringLiteral("4031"),
-        QStringLiteral("1927"), QStringLiteral("1047") };
-    return lost.contains(nativeCode);
+    return lostCodes.contains(nativeCode);
 }
+
+// What a connect needs, copied for the session's thread.
+struct Connecting {
+    ConnectionSettings settings;
+    bool prepareApart = false;
+    QStringList upkeep;
+    QStringList expected;
+};
+
+// The work done on the session's thread: each call records what it did in
+// the outcome and never throws.
+class ClientCalls
+{
+public:
+    using Outcome = Connection::Outcome;
+    using ClientState = Connection::Client;
+
+    // The client library's connect: the handshake carries the character set
+    // and the database, and TLS is verified against the settings' authority.
+    static void handshake(ClientState &client, const ConnectionSettings &settings, bool prepareApart, Outcome &outcome)
+    {
+        client.close();
+        QElapsedTimer clock;
+        clock.start();
+        const QString what = client.everConnected ? QStringLiteral("reconnect") : QStringLiteral("connect");
+        const QString tls = settings.tls.enabled() ? QStringLiteral("TLS with the CA ") + settings.tls.ca
+                                                   : QStringLiteral("without TLS");
+        outcome.log << [=] {
+            SupportLog::event(QStringLiteral("%1 to %2:%3, database %4, user %5, %6")
+                                  .arg(what, settings.host)
+                                  .arg(settings.port)
+                                  .arg(settings.database, settings.user, tls));
+        };
+        MYSQL *mysql = mysql_init(nullptr);
+        if (!mysql) {
+            connectFailed(outcome, clock, QStringLiteral("The database client could not start a session"), {});
+            return;
+        }
+        mysql_optionsv(mysql, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+        mysql_optionsv(mysql, MYSQL_OPT_CONNECT_TIMEOUT, &connectTimeout);
+        mysql_optionsv(mysql, MYSQL_OPT_READ_TIMEOUT, &readWriteTimeout);
+        mysql_optionsv(mysql, MYSQL_OPT_WRITE_TIMEOUT, &readWriteTimeout);
+        QByteArray ca, cert, key;
+        if (settings.tls.enabled()) {
+            ca = QDir::toNativeSeparators(settings.tls.ca).toLocal8Bit();
+            cert = QDir::toNativeSeparators(settings.tls.cert).toLocal8Bit();
+            key = QDir::toNativeSeparators(settings.tls.key).toLocal8Bit();
+            const my_bool on = 1;
+            mysql_optionsv(mysql, MYSQL_OPT_SSL_CA, ca.constData());
+            if (!cert.isEmpty()) {
+                mysql_optionsv(mysql, MYSQL_OPT_SSL_CERT, cert.constData());
+                mysql_optionsv(mysql, MYSQL_OPT_SSL_KEY, key.constData());
+            }
+            mysql_optionsv(mysql, MYSQL_OPT_SSL_ENFORCE, &on);
+            mysql_optionsv(mysql, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &on);
+        }
+        const QByteArray host = settings.host.toUtf8();
+        const QByteArray user = settings.user.toUtf8();
+        const QByteArray password = settings.password.toUtf8();
+        const QByteArray database = settings.database.toUtf8();
+        if (!mysql_real_connect(mysql, host.isEmpty() ? nullptr : host.constData(), user.constData(),
+                password.constData(), database.isEmpty() ? nullptr : database.constData(), unsigned(settings.port),
+                nullptr, 0)) {
+            const QString number = code(mysql_errno(mysql));
+            const QString message = connectErrorText(settings, QString::fromUtf8(mysql_error(mysql)), number);
+            mysql_close(mysql);
+            connectFailed(outcome, clock, message, number);
+            return;
+        }
+        client.mysql = mysql;
+        client.everConnected = true;
+        ++client.session;
+        ++client.stamp;
+        QString cipher;
+        if (settings.tls.enabled()) {
+            const char *used = mysql_get_ssl_cipher(mysql);
+            if (!used || !*used) {
+                client.close();
+                connectFailed(outcome, clock,
+                    QStringLiteral("The connection to %1 is not encrypted: with a certificate authority set"
+                                   " (tls/ca) the program connects over TLS only")
+                        .arg(settings.host),
+                    {});
+                return;
+            }
+            cipher = QString::fromLatin1(used);
+        }
+        client.version = QString::fromUtf8(mysql_get_server_info(mysql));
+        client.direct = !prepareApart && mariadb_connection(mysql) && mysql_get_server_version(mysql) >= 100200;
+        const qint64 took = clock.nsecsElapsed();
+        outcome.log << [=] {
+            SupportLog::event(
+                QStringLiteral("connected in %1, %2")
+                    .arg(SupportLog::duration(took),
+                        cipher.isEmpty() ? QStringLiteral("without TLS") : QStringLiteral("TLS cipher ") + cipher));
+        };
+    }
+
+    // The session's limits and SQL mode in one statement. MariaDB knows both
+    // limits; MySQL has no limit on idling in a transaction and refuses the
+    // setting as an unknown variable (1193): there the lock wait is limited
+    // alone, and a silent session keeps its rows until the server's
+    // wait_timeout ends it.
+    static QString sessionSettings(bool withIdleLimit)
+    {
+        const QString lockWait = QStringLiteral("innodb_lock_wait_timeout=%1").arg(lockWaitTimeout);
+        if (!withIdleLimit)
+            return QStringLiteral("SET SESSION %1, %2").arg(lockWait, withoutFullGroupBy);
+        return QStringLiteral("SET SESSION %1, idle_transaction_timeout=%2, %3")
+            .arg(lockWait)
+            .arg(idleInUnitTimeout)
+            .arg(withoutFullGroupBy);
+    }
+
+    // The whole connect on the session's thread (a read sent later that finds
+    // the session closed): the handshake, the session's settings, the upkeep.
+    static void connectHere(ClientState &client, const Connecting &with, Outcome &outcome)
+    {
+        handshake(client, with.settings, with.prepareApart, outcome);
+        if (outcome.error)
+            return;
+        for (bool idleLimit : { true, false }) {
+            query(client, sessionSettings(idleLimit), {}, {}, outcome);
+            if (!outcome.error || outcome.error->nativeCode() != QLatin1String("1193"))
+                break;
+            outcome.error.reset();
+        }
+        for (const QString &statement : with.upkeep) {
+            if (outcome.error)
+                break;
+            Outcome step;
+            query(client, statement, {}, with.expected, step);
+            outcome.log << step.log;
+            if (step.error && isLostHere(step.error->nativeCode()))
+                outcome.error = step.error;
+        }
+        if (outcome.error)
+            client.close();
+        outcome.result = StatementResult();
+    }
+
+    // Sends a statement without values as text, reading what it returns.
+    static void query(ClientState &client, const QString &text, const QVariantList &values, const QStringList &expected,
+        Outcome &outcome)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        const QByteArray statement = text.toUtf8();
+        MYSQL *mysql = client.mysql;
+        if (mysql_real_query(mysql, statement.constData(), static_cast<unsigned long>(statement.size()))) {
+            failed(client, outcome, text, values, clock, QString::fromUtf8(mysql_error(mysql)),
+                code(mysql_errno(mysql)), expected);
+            return;
+        }
+        StatementResult &result = outcome.result;
+        if (mysql_field_count(mysql) > 0) {
+            MYSQL_RES *rows = mysql_store_result(mysql);
+            if (!rows) {
+                failed(client, outcome, text, values, clock, QString::fromUtf8(mysql_error(mysql)),
+                    code(mysql_errno(mysql)), expected);
+                return;
+            }
+            Rows::Builder builder = builderFor(rows);
+            const unsigned count = mysql_num_fields(rows);
+            while (MYSQL_ROW row = mysql_fetch_row(rows)) {
+                const unsigned long *lengths = mysql_fetch_lengths(rows);
+                for (unsigned column = 0; column < count; ++column) {
+                    if (row[column])
+                        builder.addCell(row[column], qsizetype(lengths[column]));
+                    else
+                        builder.addNull();
+                }
+            }
+            mysql_free_result(rows);
+            result.rows = builder.finish();
+            result.hasResult = true;
+        } else {
+            result.rowsAffected = qint64(mysql_affected_rows(mysql));
+            result.lastInsertId = qint64(mysql_insert_id(mysql));
+        }
+        succeeded(outcome, text, clock);
+    }
+
+    // Executes a statement prepared once per session, preparing it first where
+    // this session has not yet: in the same round trip where the server can.
+    static void execute(ClientState &client, const QString &text, const QVariantList &values, Outcome &outcome)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        Parameters parameters(values);
+        MYSQL_STMT *statement = client.prepared.value(text);
+        outcome.ranPrepared = statement != nullptr;
+        bool failedHere = false;
+        if (!statement) {
+            statement = mysql_stmt_init(client.mysql);
+            if (!statement) {
+                failed(client, outcome, text, values, clock, QString::fromUtf8(mysql_error(client.mysql)),
+                    code(mysql_errno(client.mysql)), {});
+                return;
+            }
+            client.prepared.insert(text, statement);
+            const QByteArray bytes = text.toUtf8();
+            if (client.direct) {
+                unsigned count = parameters.count();
+                mysql_stmt_attr_set(statement, STMT_ATTR_PREBIND_PARAMS, &count);
+                failedHere = (count > 0 && mysql_stmt_bind_param(statement, parameters.binds()))
+                    || mariadb_stmt_execute_direct(statement, bytes.constData(), size_t(bytes.size()));
+            } else {
+                failedHere = mysql_stmt_prepare(statement, bytes.constData(), static_cast<unsigned long>(bytes.size()))
+                    || !bindAndExecute(statement, parameters);
+            }
+        } else {
+            failedHere = !bindAndExecute(statement, parameters);
+        }
+        StatementResult &result = outcome.result;
+        bool stale = false;
+        if (!failedHere) {
+            if (mysql_stmt_field_count(statement) > 0) {
+                failedHere = !readResult(statement, result.rows, stale);
+                result.hasResult = !failedHere;
+            } else {
+                result.rowsAffected = qint64(mysql_stmt_affected_rows(statement));
+                result.lastInsertId = qint64(mysql_stmt_insert_id(statement));
+            }
+        }
+        if (failedHere) {
+            const QString message = stale ? QStringLiteral("The columns of the statement's result have changed")
+                                          : QString::fromUtf8(mysql_stmt_error(statement));
+            // Numbered as the client library numbers a result that does not
+            // fit the statement's buffers.
+            const QString number = stale ? QStringLiteral("2057") : code(mysql_stmt_errno(statement));
+            // A statement that failed is prepared anew at its next use: its
+            // state on the server and in the client is not relied on.
+            client.forget(text);
+            result = StatementResult();
+            failed(client, outcome, text, values, clock, message, number, {});
+            return;
+        }
+        succeeded(outcome, text, clock);
+    }
+
+    static bool isLostHere(const QString &number) { return Connection::isConnectionLost(number); }
+
+    // A read that holds nobody's input: connected first where the session is
+    // closed, and sent once more on a new session after a lost one, or after
+    // the client could not read the result of a statement prepared earlier.
+    static void read(ClientState &client, const Connecting &connecting, const QString &text, const QVariantList &values,
+        Outcome &outcome)
+    {
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (!client.mysql) {
+                connectHere(client, connecting, outcome);
+                if (outcome.error)
+                    return;
+            }
+            execute(client, text, values, outcome);
+            if (!outcome.error)
+                return;
+            const QString number = outcome.error->nativeCode();
+            if (!isLostHere(number) && !(outcome.ranPrepared && clientCouldNotRead(number)))
+                return;
+            if (attempt == 0)
+                outcome.error.reset();
+        }
+    }
+
+    // An error of the client library itself, not of the server nor of the
+    // connection: the client could not take the result in the buffers it
+    // sized for the statement (another program added or dropped a column of
+    // a table the statement reads since it was prepared).
+    static bool clientCouldNotRead(const QString &number)
+    {
+        const int value = number.toInt();
+        return !isLostHere(number) && value >= 2000 && value < 3000;
+    }
+
+private:
+    static bool bindAndExecute(MYSQL_STMT *statement, Parameters &parameters)
+    {
+        if (parameters.count() > 0 && mysql_stmt_bind_param(statement, parameters.binds()))
+            return false;
+        return mysql_stmt_execute(statement) == 0;
+    }
+
+    static QString connectErrorText(const ConnectionSettings &settings, const QString &message, const QString &number)
+    {
+        // The client's own text names the host alone, or not even that.
+        const QString server = QStringLiteral(" (server %1, port %2)").arg(settings.host).arg(settings.port);
+        // The client's "SSL connection error": no TLS on the server, or a
+        // certificate that is not the one expected.
+        if (!settings.tls.enabled() || number != QLatin1String("2026"))
+            return message + server;
+        return QStringLiteral("No secure connection to %1: %2. With a certificate authority set (tls/ca) the program"
+                              " connects over TLS only, to a server whose certificate that authority signed for %1")
+                   .arg(settings.host, message)
+            + server;
+    }
+
+    static void connectFailed(
+        Outcome &outcome, const QElapsedTimer &clock, const QString &message, const QString &number)
+    {
+        const qint64 took = clock.nsecsElapsed();
+        const QString masked = SupportLog::masked(message);
+        outcome.log << [=] {
+            SupportLog::event(
+                QStringLiteral("connect failed after %1: %2 (%3)").arg(SupportLog::duration(took), masked, number));
+        };
+        outcome.error = DatabaseError(message, number);
+    }
+
+    static void succeeded(Outcome &outcome, const QString &text, const QElapsedTimer &clock)
+    {
+        const qint64 took = clock.nsecsElapsed();
+        const StatementResult &result = outcome.result;
+        const qint64 rows = result.hasResult ? result.rows.rowCount() : result.rowsAffected;
+        const bool hasResult = result.hasResult;
+        outcome.log << [=] { SupportLog::statement(text, took, rows, hasResult); };
+    }
+
+    static void failed(ClientState &client, Outcome &outcome, const QString &text, const QVariantList &values,
+        const QElapsedTimer &clock, const QString &message, const QString &number, const QStringList &expected)
+    {
+        const qint64 took = clock.nsecsElapsed();
+        const QString logged = withoutBoundTexts(message, values);
+        const bool lost = Connection::isConnectionLost(number);
+        outcome.log << [=] {
+            const SupportLog::ExpectedRefusal refusal(text, expected);
+            SupportLog::failure(text, took, logged, number);
+            if (lost)
+                SupportLog::event(QStringLiteral("connection lost: %1 (%2)").arg(logged, number));
+        };
+        if (lost) {
+            client.close();
+            ++client.stamp;
+        }
+        outcome.error = DatabaseError(message, number);
+    }
+};
 
 Connection::Connection(const ConnectionSettings &settings, QObject *parent)
     : QObject(parent)
-    , connectionName_(nextConnectionName())
     , settings_(settings)
+    , client_(std::make_unique<Client>())
+    , thread_(std::make_unique<ServerThread>())
 {
     SupportLog::addSecret(settings.password);
 }
 
 Connection::~Connection()
 {
-    if (!registered_)
+    // The session goes on its own thread, after whatever was handed over;
+    // the thread ends once it has run all of it.
+    thread_->post([this] { client_->close(); });
+    thread_.reset();
+}
+
+void Connection::setUpkeep(const QStringList &statements, const QStringList &expected)
+{
+    upkeep_ = statements;
+    upkeepExpected_ = expected;
+}
+
+void Connection::onServer(const std::function<void()> &call)
+{
+    if (waiting_ > 0)
+        throw DatabaseError(
+            QStringLiteral("The program is still waiting for the server's answer to the action under way"));
+    ++waiting_;
+    thread_->run(call);
+    --waiting_;
+    scheduleLater();
+}
+
+void Connection::takeOutcome(const Outcome &outcome)
+{
+    for (const auto &line : outcome.log)
+        line();
+    if (outcome.stamp < stamp_)
         return;
-    {
-        QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
-        db.close();
+    stamp_ = outcome.stamp;
+    connected_ = outcome.connected;
+    session_ = outcome.session;
+    serverVersion_ = outcome.version;
+    direct_ = outcome.direct;
+}
+
+Connecting Connection::connecting() const
+{
+    return { settings_, prepareApart_, upkeep_, upkeepExpected_ };
+}
+
+// The session's settings and the upkeep go one statement at a time, each
+// seen by the statement trace like any other.
+void Connection::open()
+{
+    if (beforeConnect_)
+        beforeConnect_();
+    const ConnectionSettings settings = settings_;
+    const bool apart = prepareApart_;
+    Outcome outcome;
+    onServer([&] {
+        ClientCalls::handshake(*client_, settings, apart, outcome);
+        outcome.take(*client_);
+    });
+    takeOutcome(outcome);
+    if (outcome.error)
+        throw *outcome.error;
+    try {
+        try {
+            setUpStatement(ClientCalls::sessionSettings(true), {});
+        } catch (const DatabaseError &error) {
+            if (error.nativeCode() != QLatin1String("1193"))
+                throw;
+            setUpStatement(ClientCalls::sessionSettings(false), {});
+        }
+        for (const QString &statement : std::as_const(upkeep_)) {
+            try {
+                setUpStatement(statement, upkeepExpected_);
+            } catch (const DatabaseError &error) {
+                // A session lost on the way is the connect's own failure.
+                if (isConnectionLost(error.nativeCode()))
+                    throw;
+            }
+        }
+    } catch (const DatabaseError &) {
+        if (connected_)
+            close();
+        throw;
     }
-    QSqlDatabase::removeDatabase(connectionName_);
 }
 
-QSqlDatabase Connection::database() const
+void Connection::setUpStatement(const QString &text, const QStringList &expected)
 {
-    return QSqlDatabase::database(connectionName_, false);
+    if (statementTrace_)
+        statementTrace_(text, {});
+    sendText(text, expected);
 }
 
-QString Connection::errorText(const QSqlError &error)
-{
-    const QString server = error.databaseText().trimmed();
-    return server.isEmpty() ? error.driverText() : server;
-}
-
-// The one "ensure connected" routine. The client's own auto-reconnect is not
-// used: it silently drops the session's state (SQL mode, character set) and
-// would skip the before- and after-connect steps. A dropped connection is
-// noticed by the statement that finds it gone (statementFailed) and reopened
-// here by the next one.
 void Connection::ensureConnected()
 {
     if (!connected_)
@@ -142,235 +858,171 @@ void Connection::reconnect()
             if (!isConnectionLost(error.nativeCode()) || waited.elapsed() + took > reconnectPatienceMs)
                 throw;
         }
-        ServerWait::pause(qMin(1000, 50 << qMin(attempt, 5)));
+        pause(qMin(1000, 50 << qMin(attempt, 5)));
     }
 }
 
-void Connection::open()
+void Connection::close()
 {
-    if (beforeConnect_)
-        beforeConnect_();
-
-    // The driver, and the client library it brings along, load at the first
-    // attempt rather than with the program: nothing reaches the server before
-    // the first login, and the login dialog shows sooner without them.
-    if (!registered_) {
-        QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), connectionName_);
-        registered_ = true;
-    }
-    QSqlDatabase db = database();
-    db.close();
-    db.setHostName(settings_.host);
-    db.setPort(settings_.port);
-    db.setDatabaseName(settings_.database);
-    db.setUserName(settings_.user);
-    db.setPassword(settings_.password);
-    db.setConnectOptions(connectOptions());
-
-    SupportLog::event(QStringLiteral("%1 to %2:%3, database %4, user %5, %6")
-                          .arg(everConnected_ ? QStringLiteral("reconnect") : QStringLiteral("connect"), settings_.host)
-                          .arg(settings_.port)
-                          .arg(settings_.database, settings_.user,
-                              settings_.tls.enabled() ? QStringLiteral("TLS with the CA ") + settings_.tls.ca
-                                                      : QStringLiteral("without TLS")));
-    QElapsedTimer clock;
-    clock.start();
-    QString cipher;
-    try {
-        cipher = openSession(db);
-    } catch (const DatabaseError &error) {
-        SupportLog::event(QStringLiteral("connect failed after %1: %2 (%3)")
-                              .arg(SupportLog::duration(clock.nsecsElapsed()), error.message(), error.nativeCode()));
-        throw;
-    }
-    everConnected_ = true;
-    SupportLog::event(
-        QStringLiteral("connected in %1, %2")
-            .arg(SupportLog::duration(clock.nsecsElapsed()),
-                cipher.isEmpty() ? QStringLiteral("without TLS") : QStringLiteral("TLS cipher ") + cipher));
-
-    if (afterConnect_)
-        afterConnect_();
-}
-
-QString Connection::openSession(QSqlDatabase &db)
-{
-    {
-        const ServerVerification verification(settings_.tls);
-        if (!ServerWait::run([&db] { return db.open(); })) {
-            const QSqlError error = db.lastError();
-            throw DatabaseError(connectErrorText(error), error.nativeErrorCode());
-        }
-    }
-    connected_ = true;
-    inTransaction_ = false;
-    ++session_;
-    try {
-        const QString cipher
-            = settings_.tls.enabled() ? requireVerifiedServer(clientSession(), settings_.host) : QString();
-        refuseMultipleStatements();
-        limitWaits();
-        return cipher;
-    } catch (const DatabaseError &) {
-        closeSession();
-        throw;
-    }
-}
-
-QString Connection::connectOptions() const
-{
-    QStringList options { QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(connectTimeout),
-        QStringLiteral("MYSQL_OPT_READ_TIMEOUT=%1").arg(readWriteTimeout),
-        QStringLiteral("MYSQL_OPT_WRITE_TIMEOUT=%1").arg(readWriteTimeout) };
-    const QString tls = tlsConnectOptions(settings_.tls);
-    if (!tls.isEmpty())
-        options << tls;
-    return options.join(QLatin1Char(';'));
-}
-
-// The session's limits on waiting for locks and on idling inside a unit of
-// work (see their values above). MariaDB knows both; MySQL has no limit on
-// idling in a transaction and refuses the setting as an unknown variable:
-// there the lock wait is limited alone, and a silent session keeps its rows
-// until the server's wait_timeout ends it.
-void Connection::limitWaits()
-{
-    const QString lockWait = QStringLiteral("innodb_lock_wait_timeout=%1").arg(lockWaitTimeout);
-    QSqlQuery setting(database());
-    if (executeText(setting,
-            QStringLiteral("SET SESSION %1, idle_transaction_timeout=%2").arg(lockWait).arg(idleInUnitTimeout)))
-        return;
-    if (setting.lastError().nativeErrorCode() == QLatin1String("1193")
-        && executeText(setting, QStringLiteral("SET SESSION ") + lockWait))
-        return;
-    const QSqlError error = setting.lastError();
-    throw DatabaseError(errorText(error), error.nativeErrorCode());
-}
-
-QString Connection::connectErrorText(const QSqlError &error) const
-{
-    // The client's own text names the host alone, or not even that.
-    const QString server = QStringLiteral(" (server %1, port %2)").arg(settings_.host).arg(settings_.port);
-    // The client's "SSL connection error": no TLS on the server, or a
-    // certificate that is not the one expected.
-    if (!settings_.tls.enabled() || error.nativeErrorCode() != QLatin1String("2026"))
-        return errorText(error) + server;
-    return QStringLiteral("No secure connection to %1: %2. With a certificate authority set (tls/ca) the program"
-                          " connects over TLS only, to a server whose certificate that authority signed for %1")
-               .arg(settings_.host, errorText(error))
-        + server;
-}
-
-// Qt's driver opens every session with multi-statements on. The program sends
-// one statement per text, so a second one in a text can only be injected: the
-// server is told to refuse it.
-void Connection::refuseMultipleStatements()
-{
-    MYSQL *mysql = clientSession();
-    const auto setOption = mysql ? clientLibrary().setServerOption : nullptr;
-    if (!setOption || !ServerWait::run([&] { return setOption(mysql, MYSQL_OPTION_MULTI_STATEMENTS_OFF) == 0; }))
-        throw DatabaseError(QStringLiteral("The database client could not turn multiple statements off"));
-}
-
-void Connection::statementFailed(const QSqlError &error)
-{
-    if (!isConnectionLost(error.nativeErrorCode()))
-        return;
-    SupportLog::event(QStringLiteral("connection lost: %1 (%2)").arg(errorText(error), error.nativeErrorCode()));
-    closeSession();
-}
-
-void Connection::closeSession()
-{
-    Q_EMIT sessionEnding();
-    connected_ = false;
-    QSqlDatabase db = database();
-    ServerWait::run([&db] {
-        db.close();
-        return true;
+    Outcome outcome;
+    onServer([&] {
+        client_->close();
+        ++client_->stamp;
+        outcome.take(*client_);
     });
+    takeOutcome(outcome);
 }
 
-bool Connection::prepare(QSqlQuery &query, const QString &text)
-{
-    QElapsedTimer clock;
-    clock.start();
-    if (ServerWait::run([&query, &text] { return query.prepare(text); }))
-        return true;
-    const QSqlError error = query.lastError();
-    SupportLog::failure(
-        QStringLiteral("prepare ") + text, clock.nsecsElapsed(), errorText(error), error.nativeErrorCode());
-    return false;
-}
-
-bool Connection::execute(QSqlQuery &query, const QString &text)
+StatementResult Connection::execute(const QString &text, const QVariantList &values, bool read)
 {
     if (statementTrace_)
-        statementTrace_(text, query.boundValues());
-    return logged(query, text, [&query] { return query.exec(); });
+        statementTrace_(text, values);
+    ensureConnected();
+    const Connecting with = connecting();
+    const auto send = [&] {
+        Outcome outcome;
+        onServer([&] {
+            if (!client_->mysql)
+                ClientCalls::connectHere(*client_, with, outcome);
+            if (!outcome.error)
+                ClientCalls::execute(*client_, text, values, outcome);
+            outcome.take(*client_);
+        });
+        takeOutcome(outcome);
+        return outcome;
+    };
+    const Outcome outcome = send();
+    if (!outcome.error)
+        return outcome.result;
+    // A read whose connection was lost before its answer came is sent once
+    // more on a fresh connection: a server restart, a dropped link or a
+    // cluster's move to another node between two refreshes then costs the
+    // bay no dialog; so is one whose result the client could not read in the
+    // buffers of a statement prepared before another program changed its
+    // table. Writes are never sent twice, nor is anything inside a unit of
+    // work: the error may stand for one with which the server ended the
+    // unit, and a read sent again would run outside it.
+    const QString number = outcome.error->nativeCode();
+    const bool lost = isConnectionLost(number);
+    if (!read || inTransaction_ || !(lost || (outcome.ranPrepared && ClientCalls::clientCouldNotRead(number))))
+        throw *outcome.error;
+    if (lost)
+        reconnect();
+    const Outcome again = send();
+    if (again.error)
+        throw *again.error;
+    return again.result;
 }
 
-bool Connection::executeText(QSqlQuery &query, const QString &text)
+StatementResult Connection::executeText(const QString &text)
 {
     if (statementTrace_)
         statementTrace_(text, {});
-    return logged(query, text, [&query, &text] { return query.exec(text); });
-}
-
-bool Connection::logged(QSqlQuery &query, const QString &text, const std::function<bool()> &send)
-{
-    QElapsedTimer clock;
-    clock.start();
-    const bool done = ServerWait::run(send);
-    const qint64 elapsed = clock.nsecsElapsed();
-    if (done) {
-        const bool result = query.isSelect();
-        SupportLog::statement(text, elapsed, result ? query.size() : query.numRowsAffected(), result);
-    } else {
-        const QSqlError error = query.lastError();
-        SupportLog::failure(
-            text, elapsed, withoutBoundTexts(errorText(error), query.boundValues()), error.nativeErrorCode());
-    }
-    return done;
-}
-
-bool Connection::beginUnit()
-{
-    return sendUnitStatement(QStringLiteral("BEGIN WORK"), &QSqlDatabase::transaction);
-}
-
-bool Connection::commitUnit()
-{
-    return sendUnitStatement(QStringLiteral("COMMIT"), &QSqlDatabase::commit);
-}
-
-bool Connection::rollbackUnit()
-{
-    return sendUnitStatement(QStringLiteral("ROLLBACK"), &QSqlDatabase::rollback);
-}
-
-bool Connection::sendUnitStatement(const QString &statement, bool (QSqlDatabase::*send)())
-{
-    QSqlDatabase db = database();
-    QElapsedTimer clock;
-    clock.start();
-    const bool done = ServerWait::run([&db, send] { return (db.*send)(); });
-    if (done) {
-        SupportLog::statement(statement, clock.nsecsElapsed(), 0, false);
-    } else {
-        const QSqlError error = db.lastError();
-        SupportLog::failure(statement, clock.nsecsElapsed(), errorText(error), error.nativeErrorCode());
-    }
-    return done;
-}
-
-st_mysql *Connection::clientSession()
-{
     ensureConnected();
-    const QVariant handle = database().driver()->handle();
-    // Qt's MySQL driver hands out the client's MYSQL pointer (named after the
-    // client headers' struct, depending on the client library it was built with).
-    if (handle.isValid() && (qstrcmp(handle.typeName(), "MYSQL*") == 0 || qstrcmp(handle.typeName(), "st_mysql*") == 0))
-        return *static_cast<MYSQL *const *>(handle.constData());
-    return nullptr;
+    return sendText(text, {});
+}
+
+// On the session as it is: a unit's statements never connect anew.
+StatementResult Connection::sendText(const QString &text, const QStringList &expected)
+{
+    Outcome outcome;
+    onServer([&] {
+        if (client_->mysql)
+            ClientCalls::query(*client_, text, {}, expected, outcome);
+        else
+            outcome.error = DatabaseError(QStringLiteral("MySQL server has gone away"), QStringLiteral("2006"));
+        outcome.take(*client_);
+    });
+    takeOutcome(outcome);
+    if (outcome.error)
+        throw *outcome.error;
+    return outcome.result;
+}
+
+void Connection::beginUnit()
+{
+    sendText(QStringLiteral("BEGIN WORK"), {});
+}
+
+void Connection::commitUnit()
+{
+    sendText(QStringLiteral("COMMIT"), {});
+}
+
+void Connection::rollbackUnit()
+{
+    sendText(QStringLiteral("ROLLBACK"), {});
+}
+
+void Connection::setInTransaction(bool open)
+{
+    inTransaction_ = open;
+    scheduleLater();
+}
+
+void Connection::pause(int ms)
+{
+    ++waiting_;
+    ServerWait::pause(ms);
+    --waiting_;
+    scheduleLater();
+}
+
+void Connection::executeLater(const QString &text, const QVariantList &values, Reply reply)
+{
+    later_ << [this, text, values, reply] {
+        if (statementTrace_)
+            statementTrace_(text, values);
+        if (!connected_ && beforeConnect_) {
+            try {
+                beforeConnect_();
+            } catch (const DatabaseError &error) {
+                reply(nullptr, &error);
+                return;
+            }
+        }
+        const Connecting with = connecting();
+        const auto outcome = std::make_shared<Outcome>();
+        thread_->post([this, with, text, values, outcome, reply] {
+            ClientCalls::read(*client_, with, text, values, *outcome);
+            outcome->take(*client_);
+            QMetaObject::invokeMethod(
+                this,
+                [this, outcome, reply] {
+                    answers_ << [this, outcome, reply] {
+                        takeOutcome(*outcome);
+                        if (outcome->error)
+                            reply(nullptr, &*outcome->error);
+                        else
+                            reply(&outcome->result, nullptr);
+                    };
+                    scheduleLater();
+                },
+                Qt::QueuedConnection);
+        });
+    };
+    scheduleLater();
+}
+
+void Connection::scheduleLater()
+{
+    if (laterScheduled_ || (later_.isEmpty() && answers_.isEmpty()))
+        return;
+    laterScheduled_ = true;
+    QMetaObject::invokeMethod(this, &Connection::sendLater, Qt::QueuedConnection);
+}
+
+// Runs from the event loop alone, never between two statements of an action:
+// answers first (they may ask for more reads), then the reads asked for.
+void Connection::sendLater()
+{
+    laterScheduled_ = false;
+    if (waiting_ > 0 || inTransaction_)
+        return;
+    const QList<std::function<void()>> answers = std::exchange(answers_, {});
+    for (const auto &answer : answers)
+        answer();
+    const QList<std::function<void()>> later = std::exchange(later_, {});
+    for (const auto &send : later)
+        send();
 }

@@ -1,26 +1,56 @@
 #pragma once
 
 #include "data/ConnectionSettings.h"
+#include "data/DatabaseError.h"
+#include "data/Rows.h"
 
+#include <QHash>
 #include <QObject>
-#include <QSqlDatabase>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
+#include <memory>
+#include <optional>
 
-class QSqlError;
-class QSqlQuery;
-class QVariant;
+class ServerThread;
+struct Connecting;
 struct st_mysql;
+struct st_mysql_stmt;
 
-// The program's one database connection. It opens implicitly when a query is
-// opened or executed while it is closed: the before-connect step runs (it may
-// change the server), then the connect, then the after-connect step. A failed
-// attempt leaves it closed; the next statement tries again. With a certificate
+// What a statement brought: its rows, when it is one that gives a result,
+// else the rows it changed and the key of the row an insert wrote.
+struct StatementResult {
+    Rows rows;
+    bool hasResult = false;
+    qint64 rowsAffected = 0;
+    qint64 lastInsertId = 0;
+};
+
+// The program's one session with the database server, on MariaDB Connector/C.
+// It connects when a statement needs it: the before-connect step runs on the
+// window's thread (it may change the server), then the handshake, which
+// carries the character set and the database, then the session's limits and
+// SQL mode in one statement and the upkeep's statements. A failed attempt
+// leaves it closed; the next statement tries again. With a certificate
 // authority in the settings it connects over TLS only, to a server whose
 // certificate that authority signed for the host.
 //
-// Every statement goes out through it, so that the support log records each
-// one with its time and rows (or its error), and every connect.
+// Every call into the client library runs on the session's own thread
+// (ServerThread); what comes back are values. A statement is prepared once per
+// session, kept by its text, and executed again without a reset; its first
+// execution prepares and executes in one round trip where the server can
+// (MariaDB 10.2 and later). A statement that failed is let go and prepared
+// anew at its next use.
+//
+// A person's action waits for each statement with its input held back; a
+// second call made while one waits (a timer's, a prompt's) is refused, not
+// interleaved. A read sent later (executeLater) holds nobody's input: it is
+// queued behind the statements already handed over and, when it was asked for
+// during a person's action or inside a unit of work, sent once that is over,
+// and its answer is handed over only then.
+//
+// Every statement is recorded in the support log with its time and rows (or
+// its error), on the window's thread; so is every connect.
 class Connection : public QObject
 {
     Q_OBJECT
@@ -33,38 +63,48 @@ public:
     QString server() const { return settings_.host; }
     void setServer(const QString &host) { settings_.host = host; }
 
+    // Runs on the window's thread before every connect attempt; it may change
+    // the server, and raise an error that ends the attempt.
     void setBeforeConnect(std::function<void()> step) { beforeConnect_ = std::move(step); }
-    void setAfterConnect(std::function<void()> step) { afterConnect_ = std::move(step); }
+    // Statements sent after every connect, in order: each refusal but a lost
+    // session is dropped, and one with a code in `expected` is recorded as a
+    // notice rather than a failure.
+    void setUpkeep(const QStringList &statements, const QStringList &expected);
 
-    // Sees every statement just before it is sent, with its bound values, so
-    // that a test can act at a chosen statement (end the session, change a
-    // table, read what the unit wrote so far). Off unless set.
+    // Sees every statement just before it is sent, with its bound values, on
+    // the window's thread, so that a test can act at a chosen statement (end
+    // the session, change a table, read what the unit wrote so far). Off
+    // unless set.
     using StatementTrace = std::function<void(const QString &text, const QList<QVariant> &values)>;
     void setStatementTrace(StatementTrace trace) { statementTrace_ = std::move(trace); }
 
-    // The session the connection holds now: a number that changes with every
-    // connect, so that a statement prepared on an earlier session is prepared
-    // again.
+    // A number that changes with every connect.
     int session() const { return session_; }
-    // Prepares a statement on a query of this connection; a failure is
-    // recorded in the support log.
-    bool prepare(QSqlQuery &query, const QString &text);
-    // Runs a prepared query with the values bound to it; `text` is its
-    // statement, for the support log, which records each one with its time
-    // and rows (or its error). Values never reach the log: a server error
-    // that quotes a bound text (an incorrect number, a duplicate entry) is
-    // recorded with the text masked.
-    bool execute(QSqlQuery &query, const QString &text);
-    // Sends a statement that carries no value as it is written (the session's
-    // settings, the schema upkeep), recorded the same way.
-    bool executeText(QSqlQuery &query, const QString &text);
-    // A unit of work's statements, which the driver sends itself (BEGIN WORK,
-    // COMMIT, ROLLBACK), recorded the same way. False when the statement failed.
-    bool beginUnit();
-    bool commitUnit();
-    bool rollbackUnit();
+
+    // Runs a statement with the values bound to its placeholders, in order.
+    // A read (`read`) whose connection was found gone is sent once more on a
+    // new connection, unless inside a unit of work. Raises DatabaseError.
+    StatementResult execute(const QString &text, const QVariantList &values, bool read);
+    // A statement that carries no value (a session setting), sent as text and
+    // not kept. Raises DatabaseError.
+    StatementResult executeText(const QString &text);
+
+    // A read that holds nobody's input (see above). `reply` runs on the
+    // window's thread with the result, or with the error.
+    using Reply = std::function<void(const StatementResult *result, const DatabaseError *error)>;
+    void executeLater(const QString &text, const QVariantList &values, Reply reply);
+
+    // A unit of work's statements. Raise DatabaseError.
+    void beginUnit();
+    void commitUnit();
+    void rollbackUnit();
 
     bool connected() const { return connected_; }
+    // The one "ensure connected" routine. The client's own auto-reconnect is
+    // not used: it silently drops the session's state (SQL mode, limits) and
+    // would skip the before-connect step and the upkeep. A dropped connection
+    // is noticed by the statement that finds it gone and reopened here by the
+    // next one.
     void ensureConnected();
     // Connects again after the session was found gone. A server that does not
     // take the connection yet (a cluster's proxy moving to another node, a
@@ -72,56 +112,68 @@ public:
     // seconds, before the last attempt's error is raised; the pauses do not
     // sleep on the window's thread.
     void reconnect();
-
-    QSqlDatabase database() const;
-    // The client library's session under the connection, connecting first;
-    // null when the driver hands out none.
-    st_mysql *clientSession();
-
-    // Told by the queries about every failed statement: a connection that the
-    // server has dropped is let go, so that the next statement reconnects.
-    void statementFailed(const QSqlError &error);
+    // Lets the session go.
+    void close();
 
     // Set by a unit of work while it is open: a statement that finds the
     // connection gone then belongs to a unit the server has already undone,
     // and must not be sent again on its own.
     bool inTransaction() const { return inTransaction_; }
-    void setInTransaction(bool open) { inTransaction_ = open; }
+    void setInTransaction(bool open);
+
+    // A pause between two tries of an action, the action's own: the window's
+    // input stays held, and no read asked for meanwhile is sent.
+    void pause(int ms);
+
+    // The server's version ("10.11.6-MariaDB-0+deb12u1"), empty while closed.
+    QString serverVersion() const { return serverVersion_; }
+    // Whether a statement's first execution also prepares it (MariaDB 10.2
+    // and later); a MySQL server is sent the prepare and the execution apart.
+    bool executesDirectly() const { return direct_; }
+    // Sends every statement's prepare apart from its execution from the next
+    // connect on, as for a MySQL server (the tests' way to that path).
+    void setPrepareApart(bool apart) { prepareApart_ = apart; }
 
     // Client and server error numbers (as text) that mean the session is gone,
     // or that its server cannot serve it any more.
     static bool isConnectionLost(const QString &nativeCode);
 
-    // The text a person sees for an error of the client or the server.
-    static QString errorText(const QSqlError &error);
-
-Q_SIGNALS:
-    // The session is about to be let go (found lost, or refused as it was
-    // being set up). The client library frees the results of the statements
-    // prepared on it with it: whoever still reads one keeps it now.
-    void sessionEnding();
-
 private:
-    void open();
-    // Connects and makes the session fit for the program; the session's TLS
-    // cipher, empty without TLS.
-    QString openSession(QSqlDatabase &db);
-    QString connectOptions() const;
-    QString connectErrorText(const QSqlError &error) const;
-    void refuseMultipleStatements();
-    void limitWaits();
-    void closeSession();
-    bool sendUnitStatement(const QString &statement, bool (QSqlDatabase::*send)());
-    bool logged(QSqlQuery &query, const QString &text, const std::function<bool()> &send);
+    friend class ClientCalls;
+    struct Client;
+    struct Outcome;
 
-    QString connectionName_;
+    // Runs `call` on the session's thread while the window's thread waits.
+    void onServer(const std::function<void()> &call);
+    void open();
+    void setUpStatement(const QString &text, const QStringList &expected);
+    Connecting connecting() const;
+    void takeOutcome(const Outcome &outcome);
+    void closeSession();
+    StatementResult sendText(const QString &text, const QStringList &expected);
+    void sendLater();
+    void scheduleLater();
+
     ConnectionSettings settings_;
     std::function<void()> beforeConnect_;
-    std::function<void()> afterConnect_;
     StatementTrace statementTrace_;
+    QStringList upkeep_;
+    QStringList upkeepExpected_;
     int session_ = 0;
-    bool registered_ = false;
     bool connected_ = false;
     bool everConnected_ = false;
     bool inTransaction_ = false;
+    bool direct_ = false;
+    bool prepareApart_ = false;
+    quint64 stamp_ = 0;
+    QString serverVersion_;
+    // A person's action waiting on the server, or pausing between its tries.
+    int waiting_ = 0;
+    // Reads asked for later, not sent yet; answers not handed over yet.
+    QList<std::function<void()>> later_;
+    QList<std::function<void()>> answers_;
+    bool laterScheduled_ = false;
+    // The client library's objects: made, used and freed on the thread alone.
+    std::unique_ptr<Client> client_;
+    std::unique_ptr<ServerThread> thread_;
 };

@@ -33,9 +33,10 @@ void ResultModel::reset()
         beginResetModel();
     resetting_ = false;
     texts_.clear();
+    rows_ = statement_ ? statement_->rows() : Rows();
     fieldIndexes_.clear();
     for (const GridColumn &column : std::as_const(columns_))
-        fieldIndexes_.append(statement_ ? statement_->column(column.field) : -1);
+        fieldIndexes_.append(rows_.column(column.field));
     indicatorRow_ = -1;
     endResetModel();
 }
@@ -52,7 +53,7 @@ void ResultModel::setIndicatorRow(int row)
 
 int ResultModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() || !statement_ ? 0 : statement_->rowCount();
+    return parent.isValid() ? 0 : rows_.rowCount();
 }
 
 int ResultModel::columnCount(const QModelIndex &parent) const
@@ -68,7 +69,7 @@ ResultModel::RowTexts *ResultModel::rowTexts(int row) const
     texts->cells.reserve(columns_.size());
     for (int column = 0; column < columns_.size(); ++column) {
         const int field = fieldIndexes_.at(column);
-        const QVariant value = field < 0 ? QVariant() : statement_->value(row, field);
+        const QVariant value = field < 0 ? QVariant() : rows_.value(row, field);
         const QString &format = columns_.at(column).displayFormat;
         texts->cells.append(
             !format.isEmpty() && !value.isNull() ? formatNumber(value.toDouble(), format) : ::fieldText(value));
@@ -88,13 +89,13 @@ QString ResultModel::fieldText(int row, const QString &field) const
 {
     if (row < 0 || row >= rowCount())
         return {};
-    const int index = statement_->column(field);
+    const int index = rows_.column(field);
     if (index < 0)
         return {};
     QHash<int, QString> &fields = rowTexts(row)->fields;
     auto known = fields.constFind(index);
     if (known == fields.cend())
-        known = fields.insert(index, ::fieldText(statement_->value(row, index)));
+        known = fields.insert(index, ::fieldText(rows_.value(row, index)));
     return *known;
 }
 
@@ -102,7 +103,7 @@ QVariant ResultModel::fieldValue(int row, const QString &field) const
 {
     if (row < 0 || row >= rowCount())
         return {};
-    return statement_->value(row, statement_->column(field));
+    return rows_.value(row, rows_.column(field));
 }
 
 QVariant ResultModel::data(const QModelIndex &index, int role) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Rows.h"
+
 #include <QAbstractTableModel>
 #include <QCache>
 #include <QHash>
@@ -31,11 +33,13 @@ struct GridColumn {
 };
 
 // A read-only table model over a statement's whole result, as the statement's
-// store last read it. It keeps no cursor: the row a window stands on is the
-// view's, and the model marks it in the row header with "▶" when told.
+// store last read it: it holds the result (a value) and takes the next one
+// when the statement is run again. It keeps no cursor: the row a window stands
+// on is the view's, and the model marks it in the row header with "▶" when
+// told.
 //
-// Cells are read on demand from the result that the client library holds, a
-// row at a time, and their texts are kept for the rows read last: a view asks
+// Cells become text on demand, a row at a time, and their texts are kept for
+// the rows read last: a view asks
 // for every cell it paints at every repaint, and a delegate for the fields
 // that colour a row, while a result of tens of thousands of rows is mostly
 // never looked at. A new result (or none) forgets every text; a run of the
@@ -79,6 +83,7 @@ private:
     RowTexts *rowTexts(int row) const;
 
     Statement *statement_;
+    Rows rows_;
     QList<GridColumn> columns_;
     QList<int> fieldIndexes_;
     // About twenty screens of rows.

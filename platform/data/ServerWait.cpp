@@ -2,9 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QSemaphore>
 #include <QThread>
-#include <QThreadPool>
 #include <QTimer>
 
 namespace
@@ -12,13 +10,9 @@ namespace
 
 // Longer than this, a person notices that nothing happens.
 constexpr int noticeableMs = 300;
-// A call that answers within this is waited for as it is: nobody sees a
-// window pause so short, and the window's events wait for after the action
-// instead of being handled between its statements.
-constexpr int unnoticedMs = 50;
 
 ServerWait::Display display;
-int depth = 0;
+int holding = 0;
 
 bool onWindowThread()
 {
@@ -26,25 +20,10 @@ bool onWindowThread()
     return application && QThread::currentThread() == application->thread();
 }
 
-// One thread for every call: a connection's calls keep their order, and a call
-// made from a timer during another one's wait queues behind it.
-QThreadPool &serverThread()
-{
-    static QThreadPool pool;
-    static const bool configured = [] {
-        pool.setMaxThreadCount(1);
-        pool.setExpiryTimeout(-1);
-        return true;
-    }();
-    Q_UNUSED(configured)
-    return pool;
-}
+} // namespace
 
-// Runs the event loop, a person's input held back, until `loop` quits; the
-// busy cursor shows from the moment the wait becomes noticeable.
-void waitIn(QEventLoop &loop, int alreadyWaitedMs)
+void ServerWait::holdInput(QEventLoop &loop, int alreadyWaitedMs)
 {
-    ++depth;
     bool busy = false;
     QTimer noticeable;
     noticeable.setSingleShot(true);
@@ -53,36 +32,17 @@ void waitIn(QEventLoop &loop, int alreadyWaitedMs)
         if (display.busy)
             display.busy(true);
     });
-    noticeable.start(noticeableMs - alreadyWaitedMs);
+    noticeable.start(qMax(0, noticeableMs - alreadyWaitedMs));
+    ++holding;
     loop.exec(QEventLoop::ExcludeUserInputEvents);
+    --holding;
     if (busy && display.busy)
         display.busy(false);
-    --depth;
 }
 
-} // namespace
-
-bool ServerWait::run(const std::function<bool()> &call)
+bool ServerWait::holdingInput()
 {
-    if (!onWindowThread())
-        return call();
-    QEventLoop loop;
-    QSemaphore finished;
-    bool result = false;
-    serverThread().start([&] {
-        result = call();
-        // Told before the semaphore is released: the waiting side may end
-        // (and `loop` with it) as soon as it is.
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-        finished.release();
-    });
-    if (finished.tryAcquire(1, unnoticedMs))
-        return result;
-    waitIn(loop, unnoticedMs);
-    // Returns at once unless the loop was ended from outside (the program
-    // ending): the call still uses this frame until it returns.
-    finished.acquire();
-    return result;
+    return holding > 0;
 }
 
 void ServerWait::pause(int ms)
@@ -93,12 +53,7 @@ void ServerWait::pause(int ms)
     }
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    waitIn(loop, 0);
-}
-
-bool ServerWait::waiting()
-{
-    return depth > 0;
+    holdInput(loop, 0);
 }
 
 void ServerWait::setDisplay(const Display &shown)

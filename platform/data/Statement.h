@@ -1,25 +1,24 @@
 #pragma once
 
+#include "data/Rows.h"
+
 #include <QObject>
-#include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 
 class Connection;
+class DatabaseError;
+struct StatementResult;
 
 // One statement of a store: its text written once, with a `?` wherever a value
-// goes, prepared on the server once per session and executed as often as
-// needed with the values bound (numbers as numbers, dates as dates, texts as
-// texts). No value is ever pasted into the text. A placeholder stands where
-// the statement compares or writes a value: one alone in the select list has
-// no type or size when the statement is prepared, and the client library
-// cannot read its value back (the statement fails as it opens).
+// goes, prepared on the server once per session (the session keeps it by its
+// text, whichever store or window runs it) and executed as often as needed
+// with the values bound (numbers as numbers, dates as dates, texts as texts).
+// No value is ever pasted into the text.
 //
-// A result is held in full by the client library: its rows are read by index,
-// and its values become text only when read. A new execution replaces the
-// result, as one change for the item models over it. A result outlives the
-// session it came from: when the connection is lost, it is copied out of the
-// client library before the session goes.
+// A run's result is a value (Rows), read in full before the run returns; a new
+// run replaces it, as one change for whoever shows it.
 class Statement : public QObject
 {
     Q_OBJECT
@@ -31,7 +30,7 @@ public:
     const QString &text() const { return text_; }
     // A text that depends on values the program holds as integers (a list of
     // order numbers): prepared again when it changes.
-    void setText(const QString &text);
+    void setText(const QString &text) { text_ = text; }
     // A statement's lines as one text, joined with line breaks.
     static QString lines(const QStringList &lines) { return lines.join(QLatin1Char('\n')); }
 
@@ -42,8 +41,15 @@ public:
 
     // Runs for a result (a read that found the connection gone is sent once
     // more on a fresh one, unless inside a unit of work) or for a change.
+    // Raise DatabaseError.
     void open();
     void execute();
+    // Runs for a result without holding anybody's input (see
+    // Connection::executeLater). When the answer comes, it replaces the
+    // result unless the statement was run again since it was asked for (its
+    // answer is then dropped and `then` is not called); `then` runs after,
+    // with the error or null, and must not throw.
+    void openLater(const std::function<void(const DatabaseError *error)> &then);
     // Lets go of the result (closed).
     void close();
 
@@ -52,12 +58,14 @@ public:
     // The key the server gave the row the last insert wrote; 0 when none.
     qint64 lastInsertId() const { return lastInsertId_; }
 
-    int rowCount() const { return active_ ? rowCount_ : 0; }
-    int columnCount() const { return int(columnNames_.size()); }
-    QString columnName(int column) const { return columnNames_.value(column); }
+    // The last result, empty when none.
+    const Rows &rows() const { return rows_; }
+    int rowCount() const { return rows_.rowCount(); }
+    int columnCount() const { return rows_.columnCount(); }
+    QString columnName(int column) const { return rows_.columnName(column); }
     // A column by name without regard to case; -1 when the result has none.
-    int column(const QString &name) const;
-    QVariant value(int row, int column) const;
+    int column(const QString &name) const { return rows_.column(name); }
+    QVariant value(int row, int column) const { return rows_.value(row, column); }
     // A value by column name; raises a field-not-found error for a name the
     // result lacks. Null outside the rows.
     QVariant value(int row, const QString &name) const;
@@ -76,38 +84,16 @@ Q_SIGNALS:
 
 private:
     void run(bool forResult);
-    // Lets go of the result without telling.
-    void release();
-    // Sends the statement (once more after a lost connection, for a read) and
-    // takes what it brings.
-    void take(bool forResult);
-    void sendAndRead(bool forResult);
-    // Prepares where this session has not seen the text yet, binds and runs.
-    bool send(bool forResult, bool afterLoss);
-    [[noreturn]] void fail(const QSqlError &error);
-    // Copies the result out of the session that is ending.
-    void keepResult();
-
-    bool prepareOnSession();
+    void take(const StatementResult &result, bool forResult, bool replacing);
 
     Connection &connection_;
     QString text_;
     QVariantList values_;
-    mutable QSqlQuery query_;
-    // The session and the text the query was prepared for.
-    int preparedSession_ = -1;
-    QString preparedText_;
-    // The last send ran the statement as an earlier run left it prepared,
-    // not prepared just now.
-    bool ranPreparedBefore_ = false;
-    QStringList columnNames_;
+    Rows rows_;
     bool active_ = false;
-    int rowCount_ = 0;
-    // The result's values row after row, once its session has ended.
-    QVariantList keptValues_;
-    bool kept_ = false;
     qint64 rowsAffected_ = 0;
     qint64 lastInsertId_ = 0;
-    mutable QString lastName_;
-    mutable int lastColumn_ = -1;
+    // Counts the runs asked for, so that a late answer to an earlier one is
+    // dropped.
+    quint64 runs_ = 0;
 };

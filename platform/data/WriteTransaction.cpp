@@ -8,9 +8,6 @@
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QScopeGuard>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 
 namespace
 {
@@ -35,10 +32,10 @@ bool abortedByServer(const QString &nativeCode)
 }
 
 // Terminals that crossed once would cross again if they came back in step.
-void pauseBeforeAttempt(int attempt)
+void pauseBeforeAttempt(Connection &connection, int attempt)
 {
     const int ceiling = qMin(400, 10 << qMin(attempt, 6));
-    ServerWait::pause(5 + QRandomGenerator::global()->bounded(ceiling));
+    connection.pause(5 + QRandomGenerator::global()->bounded(ceiling));
 }
 
 // On a cluster node, the session's reads wait until the node has applied
@@ -47,14 +44,13 @@ void pauseBeforeAttempt(int attempt)
 // system variable").
 void setCausalReads(Connection &connection, bool on)
 {
-    QSqlQuery setting(connection.database());
-    if (connection.executeText(setting,
-            on ? QStringLiteral("SET SESSION wsrep_sync_wait=1")
-               : QStringLiteral("SET SESSION wsrep_sync_wait=DEFAULT"))
-        || setting.lastError().nativeErrorCode() == QLatin1String("1193"))
-        return;
-    connection.statementFailed(setting.lastError());
-    throw DatabaseError(Connection::errorText(setting.lastError()), setting.lastError().nativeErrorCode());
+    try {
+        connection.executeText(on ? QStringLiteral("SET SESSION wsrep_sync_wait=1")
+                                  : QStringLiteral("SET SESSION wsrep_sync_wait=DEFAULT"));
+    } catch (const DatabaseError &error) {
+        if (error.nativeCode() != QLatin1String("1193"))
+            throw;
+    }
 }
 
 // After a commit that got no answer: whether the unit is in the database (see
@@ -92,7 +88,7 @@ bool commitTookEffect(Connection &connection, const std::function<bool()> &writt
             ServerWait::notice(checkingText);
             told = true;
         }
-        ServerWait::pause(qMin(2000, 50 << qMin(attempt, 6)));
+        connection.pause(qMin(2000, 50 << qMin(attempt, 6)));
     }
 }
 
@@ -102,17 +98,10 @@ WriteTransaction::WriteTransaction(Connection &connection, Isolation isolation)
     : connection_(connection)
 {
     connection_.ensureConnected();
-    QSqlDatabase db = connection_.database();
-    if (isolation == Isolation::Serializable) {
-        // Applies to the next transaction of the session only.
-        QSqlQuery level(db);
-        if (!connection_.executeText(level, QStringLiteral("SET TRANSACTION ISOLATION LEVEL SERIALIZABLE"))) {
-            connection_.statementFailed(level.lastError());
-            throw DatabaseError(Connection::errorText(level.lastError()), level.lastError().nativeErrorCode());
-        }
-    }
-    if (!connection_.beginUnit())
-        fail();
+    // Applies to the next transaction of the session only.
+    if (isolation == Isolation::Serializable)
+        connection_.executeText(QStringLiteral("SET TRANSACTION ISOLATION LEVEL SERIALIZABLE"));
+    connection_.beginUnit();
     open_ = true;
     connection_.setInTransaction(true);
 }
@@ -123,23 +112,21 @@ WriteTransaction::~WriteTransaction()
         return;
     connection_.setInTransaction(false);
     // A connection that was lost takes its unit with it on the server.
-    if (connection_.database().isOpen())
+    if (!connection_.connected())
+        return;
+    try {
         connection_.rollbackUnit();
+    } catch (const DatabaseError &) {
+        // The unit's own error is the one that tells; a session lost on the
+        // rollback took the unit with it.
+    }
 }
 
 void WriteTransaction::commit()
 {
-    if (!connection_.commitUnit())
-        fail();
+    connection_.commitUnit();
     open_ = false;
     connection_.setInTransaction(false);
-}
-
-void WriteTransaction::fail()
-{
-    const QSqlError error = connection_.database().lastError();
-    connection_.statementFailed(error);
-    throw DatabaseError(Connection::errorText(error), error.nativeErrorCode());
 }
 
 void runTransaction(Connection &connection, WriteTransaction::Isolation isolation, const std::function<bool()> &written,
@@ -195,6 +182,6 @@ void runTransaction(Connection &connection, WriteTransaction::Isolation isolatio
                 }
             }
         }
-        pauseBeforeAttempt(attempt);
+        pauseBeforeAttempt(connection, attempt);
     }
 }

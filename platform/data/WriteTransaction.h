@@ -28,8 +28,6 @@ public:
     void commit();
 
 private:
-    [[noreturn]] void fail();
-
     Connection &connection_;
     bool open_ = false;
 };

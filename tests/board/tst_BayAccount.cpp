@@ -23,9 +23,12 @@ class BayAccountTest : public QObject
         ConnectionSettings settings = ConnectionSettings::fromEnvironment();
         settings.host = QStringLiteral("127.0.0.1");
         Connection connection(settings);
-        connection.ensureConnected();
-        QSqlQuery query(connection.database());
-        return connection.executeText(query, statement) ? QString() : query.lastError().nativeErrorCode();
+        try {
+            connection.executeText(statement);
+            return {};
+        } catch (const DatabaseError &error) {
+            return error.nativeCode();
+        }
     }
 
 private Q_SLOTS:

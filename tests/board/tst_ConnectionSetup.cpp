@@ -1,7 +1,7 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
-#include "board/ConnectionSetup.h"
 #include "data/Connection.h"
+#include "data/ConnectionSetup.h"
 #include "data/DatabaseError.h"
 #include "data/Statement.h"
 #include "data/SupportLog.h"
@@ -183,7 +183,7 @@ private Q_SLOTS:
         newLogLines();
         for (int round = 0; round < 2; ++round) {
             Connection connection(settings);
-            connection.setAfterConnect([&] { upkeepSchema(connection); });
+            installUpkeep(connection);
             connection.ensureConnected(); // the second round finds everything there: nothing fails visibly
             QVERIFY(columnsOf(QStringLiteral("cadfunc")).contains(QStringLiteral("CodBox")));
             QVERIFY(columnsOf(QStringLiteral("problemaitens")).contains(QStringLiteral("CodBox")));
@@ -224,7 +224,7 @@ private Q_SLOTS:
         ConnectionSettings settings = ConnectionSettings::fromEnvironment();
         settings.host = QStringLiteral("127.0.0.1");
         Connection connection(settings);
-        connection.setAfterConnect([&] { upkeepSchema(connection); });
+        installUpkeep(connection);
         Statement query(connection, QStringLiteral("orderCount"), QStringLiteral("select count(*) as n from pedido"));
         query.open();
         QCOMPARE(query.text(0, QStringLiteral("n")), QStringLiteral("0"));
@@ -250,7 +250,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("cutBefore");
         QTest::newRow("the first column") << QStringLiteral("alter table cadfunc");
-        QTest::newRow("the session's mode, the last step") << QStringLiteral("set session sql_mode");
+        QTest::newRow("the session's settings, the first step") << QStringLiteral("SET SESSION innodb_lock_wait");
     }
 
     void sessionLostDuringTheUpkeepConnectsAnew()
@@ -266,7 +266,7 @@ private Q_SLOTS:
         settings.user = user;
         settings.password = QStringLiteral("senha-box");
         Connection connection(settings);
-        connection.setAfterConnect([&] { upkeepSchema(connection); });
+        installUpkeep(connection);
         bool cut = false;
         connection.setStatementTrace([&](const QString &statement, const QList<QVariant> &) {
             if (!cut && statement.startsWith(cutBefore)) {
@@ -301,7 +301,7 @@ private Q_SLOTS:
         ConnectionSettings settings = ConnectionSettings::fromEnvironment();
         settings.host = QStringLiteral("127.0.0.1");
         Connection connection(settings);
-        connection.setAfterConnect([&] { upkeepSchema(connection); });
+        installUpkeep(connection);
         Statement mode(connection, QStringLiteral("mode"), QStringLiteral("select @@session.sql_mode as modo"));
         mode.open();
         QCOMPARE(mode.text(0, QStringLiteral("modo")), QStringLiteral("STRICT_TRANS_TABLES,NO_ENGINE_SUBSTITUTION"));

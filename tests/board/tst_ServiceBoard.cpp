@@ -201,7 +201,7 @@ insert into problemaitens (codproblema, numped, descricao, dtinicio, dtfim) valu
     {
         db->exec(QStringLiteral("update problemaitens set dtfim = curdate() where numped = 200"));
         board->model().tick();
-        QCOMPARE(label("orderCount")->text(), QStringLiteral("QUANTIDADE 01"));
+        QTRY_COMPARE(label("orderCount")->text(), QStringLiteral("QUANTIDADE 01"));
     }
 
     // An unattended board whose refreshes fail says so once, in a message that
@@ -210,9 +210,11 @@ insert into problemaitens (codproblema, numped, descricao, dtinicio, dtfim) valu
     {
         db->exec(QStringLiteral("rename table pedido to pedido_fora"));
         auto restore = qScopeGuard([this] { db->exec(QStringLiteral("rename table pedido_fora to pedido")); });
-        board->model().tick();
-        board->model().tick();
         const auto shown = [this] { return board->findChildren<QMessageBox *>(QStringLiteral("outageMessage")); };
+        board->model().tick();
+        QTRY_COMPARE(shown().size(), 1);
+        board->model().tick();
+        QTRY_VERIFY(board->model().refreshTimer().isActive());
         QCOMPARE(shown().size(), 1);
         QVERIFY(shown().first()->isVisible());
         QVERIFY(shown().first()->text().contains(QStringLiteral("pedido")));
@@ -221,7 +223,7 @@ insert into problemaitens (codproblema, numped, descricao, dtinicio, dtfim) valu
         restore.dismiss();
         db->exec(QStringLiteral("rename table pedido_fora to pedido"));
         board->model().tick();
-        QVERIFY(shown().isEmpty());
+        QTRY_VERIFY(shown().isEmpty());
         QCOMPARE(label("orderCount")->text(), QStringLiteral("QUANTIDADE 02"));
     }
 

@@ -103,8 +103,9 @@ private Q_SLOTS:
     }
 
     // An unattended board whose link goes silent: each tick's wait ends as a
-    // lost connection, told once for the whole outage; once the link is back,
-    // the next tick lists the orders on a new connection and the message goes.
+    // lost connection, told once for the whole outage, and holds nobody's
+    // input meanwhile; once the link is back, the next tick lists the orders
+    // on a new connection and the message goes.
     void boardTickOnSilentLink()
     {
         BoardModel board(context->connection);
@@ -116,15 +117,17 @@ private Q_SLOTS:
         relay->setSilent(true);
         WindowWatch watch;
         board.tick();
-        QVERIFY(!board.outageText().isEmpty());
-        QVERIFY(watch.busyShown);
+        QVERIFY(!ServerWait::holdingInput());
+        QTRY_VERIFY_WITH_TIMEOUT(!board.outageText().isEmpty(), 30000);
+        QVERIFY(!watch.busyShown);
         QVERIFY2(watch.longestGapMs < 1000, qPrintable(QString::number(watch.longestGapMs)));
         board.tick();
+        QTRY_VERIFY_WITH_TIMEOUT(board.refreshTimer().isActive(), 30000);
         QCOMPARE(told.size(), 1);
 
         relay->setSilent(false);
         board.tick();
-        QCOMPARE(board.outageText(), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(board.outageText(), QString(), 30000);
         QCOMPARE(told.size(), 2);
         QCOMPARE(board.orders().rowCount(), 1);
     }

@@ -2,8 +2,8 @@
 #include "ScriptedMessages.h"
 #include "TestContext.h"
 #include "TestMain.h"
-#include "board/ConnectionSetup.h"
 #include "data/Connection.h"
+#include "data/ConnectionSetup.h"
 #include "data/Statement.h"
 #include "ui/Messages.h"
 
@@ -324,6 +324,10 @@ private Q_SLOTS:
         addOrder(*db, 6012);
         addProblem(*db, 73, 6012);
         JobStore store(context->connection);
+        // A new session: the server logs the values of a statement's
+        // executions only where it was prepared while the log was on, and the
+        // session keeps what earlier tests prepared.
+        context->connection.close();
         Statement session(
             context->connection, QStringLiteral("session"), QStringLiteral("select connection_id() as id"));
         session.open();
@@ -396,7 +400,7 @@ private Q_SLOTS:
                 db->exec(QStringLiteral("drop user '%1'@'127.0.0.1'").arg(account));
         });
         Connection connection(settings);
-        connection.setAfterConnect([&] { upkeepSchema(connection); });
+        installUpkeep(connection);
         connection.ensureConnected();
         JobStore store(connection);
 

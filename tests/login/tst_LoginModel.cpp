@@ -260,6 +260,9 @@ insert into cadusuario (codusur, login, senha, perfil, codcaixa, codfunc, status
     void statementsReachTheServerWithTheirValues()
     {
         ScriptedMessages messages;
+        // A new session: the tests before changed the tables, and the server
+        // prepares a statement of the earlier session again by itself.
+        context->connection.close();
         context->connection.ensureConnected();
         const auto logged = [this] {
             QStringList statements;

@@ -50,21 +50,18 @@ private Q_SLOTS:
         QCOMPARE(set.password, TestDatabase::serverPassword());
     }
 
-    // The driver is set up by the first attempt to connect, not by the
-    // connection object: nothing reaches the server before the first login.
-    void driverComesWithTheFirstAttempt()
+    // The session starts with the first statement, not with the connection
+    // object: nothing reaches the server before the first login.
+    void sessionComesWithTheFirstStatement()
     {
-        const int before = int(QSqlDatabase::connectionNames().size());
-        {
-            Connection connection(loopback());
-            QCOMPARE(QSqlDatabase::connectionNames().size(), before);
-            Statement statement(connection, QStringLiteral("qry"), QStringLiteral("select 1 as um"));
-            QCOMPARE(QSqlDatabase::connectionNames().size(), before);
-            statement.open();
-            QCOMPARE(QSqlDatabase::connectionNames().size(), before + 1);
-            QCOMPARE(statement.text(0, QStringLiteral("um")), QStringLiteral("1"));
-        }
-        QCOMPARE(QSqlDatabase::connectionNames().size(), before);
+        Connection connection(loopback());
+        Statement statement(connection, QStringLiteral("qry"), QStringLiteral("select 1 as um"));
+        QVERIFY(!connection.connected());
+        QVERIFY(connection.serverVersion().isEmpty());
+        statement.open();
+        QVERIFY(connection.connected());
+        QVERIFY(connection.serverVersion().contains(QStringLiteral("MariaDB")));
+        QCOMPARE(statement.text(0, QStringLiteral("um")), QStringLiteral("1"));
     }
 
     void implicitConnectRunsTheStepsAroundIt()
@@ -75,30 +72,27 @@ private Q_SLOTS:
             steps << QStringLiteral("before:") + (fresh.connected() ? "open" : "closed");
             fresh.setServer(QStringLiteral("127.0.0.1"));
         });
-        fresh.setAfterConnect([&] { steps << QStringLiteral("after:") + (fresh.connected() ? "open" : "closed"); });
-        Statement statement(fresh, QStringLiteral("qry"), QStringLiteral("select 1 as um"));
+        fresh.setUpkeep({ QStringLiteral("set @passos = 'upkeep'") }, {});
+        Statement statement(fresh, QStringLiteral("qry"), QStringLiteral("select 1 as um, @passos as passos"));
         QVERIFY(!fresh.connected());
         statement.open();
-        QCOMPARE(steps, (QStringList { "before:closed", "after:open" }));
+        QCOMPARE(steps, (QStringList { "before:closed" }));
         QCOMPARE(statement.text(0, QStringLiteral("um")), QStringLiteral("1"));
+        QCOMPARE(statement.text(0, QStringLiteral("passos")), QStringLiteral("upkeep"));
         statement.execute();
-        QCOMPARE(steps.size(), 2);
+        QCOMPARE(steps.size(), 1);
     }
 
-    // The after-connect step runs statements of its own (the schema upkeep)
-    // while the statement that connects waits: that one still runs as its
-    // caller bound it.
-    void afterConnectStepRunsStatementsOfItsOwn()
+    // The upkeep's statements run after the connect, a refusal among them
+    // dropped, while the statement that connects waits: that one still runs
+    // as its caller bound it.
+    void upkeepRunsBeforeTheStatementThatConnects()
     {
         Connection fresh(loopback());
-        Statement upkeep(
-            fresh, QStringLiteral("qryManutencao"), QStringLiteral("update nomes set nome = ? where id = ?"));
-        fresh.setAfterConnect([&] {
-            upkeep.bindAll({ QStringLiteral("MANUTENCAO"), -1 });
-            upkeep.execute();
-            QSqlQuery setting(fresh.database());
-            QVERIFY(fresh.executeText(setting, QStringLiteral("set @origem = 'upkeep'")));
-        });
+        fresh.setUpkeep(
+            { QStringLiteral("update nomes set nome = 'MANUTENCAO' where id = -1"),
+                QStringLiteral("alter table naoexiste add x int"), QStringLiteral("set @origem = 'upkeep'") },
+            {});
         Statement caller(
             fresh, QStringLiteral("qry"), QStringLiteral("select @origem as origem, id from nomes where id = ?"));
         db->exec(QStringLiteral("insert into nomes (id, nome) values (7, 'SETE')"));
@@ -178,9 +172,7 @@ private Q_SLOTS:
         QFETCH(bool, asWritten);
         Connection connection(loopback());
         if (asWritten) {
-            connection.ensureConnected();
-            QSqlQuery query(connection.database());
-            QVERIFY(!connection.executeText(query, statement));
+            QVERIFY_THROWS_EXCEPTION(DatabaseError, connection.executeText(statement));
         } else {
             Statement query(connection, QStringLiteral("qryTeste"), statement);
             try {

@@ -114,9 +114,9 @@ private Q_SLOTS:
         statement.open();
         QCOMPARE(statement.text(0, QStringLiteral("v")), expected);
 
-        QSqlQuery plain(connection->database());
-        QVERIFY(plain.exec(QStringLiteral("select %1 from tipos where id = %2").arg(column).arg(row)) && plain.next());
-        QCOMPARE(fieldText(plain.value(0)), expected);
+        const Rows plain
+            = connection->executeText(QStringLiteral("select %1 from tipos where id = %2").arg(column).arg(row)).rows;
+        QCOMPARE(fieldText(plain.value(0, 0)), expected);
     }
 
     // Counts and sums of the server's own making.

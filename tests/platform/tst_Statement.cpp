@@ -243,9 +243,7 @@ private Q_SLOTS:
         QFETCH(QString, sqlMode);
         QFETCH(QString, value);
         Connection own(loopback());
-        own.ensureConnected();
-        QSqlQuery setting(own.database());
-        QVERIFY(own.executeText(setting, QStringLiteral("set session sql_mode='%1'").arg(sqlMode)));
+        own.executeText(QStringLiteral("set session sql_mode='%1'").arg(sqlMode));
 
         Statement insert(own, QStringLiteral("qryGrava"), QStringLiteral("insert into nomes (nome) values (?)"));
         insert.bind(0, value);
@@ -295,19 +293,15 @@ private Q_SLOTS:
         QCOMPARE(names, found);
     }
 
-    // The value of a placeholder alone in the select list cannot be read
-    // back: the statement fails as it opens, rather than reading as empty.
-    void placeholderAloneInTheSelectListFails()
+    // The value of a placeholder alone in the select list, whose size the
+    // server cannot know when it prepares the statement, reads back in full.
+    void placeholderAloneInTheSelectListReadsBack()
     {
         Statement statement(*connection, QStringLiteral("qryEco"), QStringLiteral("select ? as v"));
-        statement.bind(0, QStringLiteral("um texto qualquer"));
-        try {
-            statement.open();
-            QFAIL("the statement opened");
-        } catch (const DatabaseError &error) {
-            QVERIFY2(error.message().startsWith(QLatin1String("qryEco: ")), qPrintable(error.message()));
-        }
-        QVERIFY(!statement.active());
+        const QString text = QStringLiteral("um texto qualquer, ").repeated(40);
+        statement.bind(0, text);
+        statement.open();
+        QCOMPARE(statement.text(0, QStringLiteral("v")), text);
     }
 
     // A statement is prepared once per session and run as often as needed; a
@@ -506,8 +500,8 @@ private Q_SLOTS:
         QFETCH(bool, restart);
         QFETCH(bool, preparedBefore);
         Connection own(loopback());
-        int afterSteps = 0;
-        own.setAfterConnect([&] { ++afterSteps; });
+        int connects = 0;
+        own.setBeforeConnect([&] { ++connects; });
         Statement session(own, QStringLiteral("qrySessao"), QStringLiteral("select connection_id() as id"));
         Statement count(own, QStringLiteral("qry"), QStringLiteral("select count(*) as n from amostra where id > ?"));
         count.bind(0, 1);
@@ -522,7 +516,7 @@ private Q_SLOTS:
 
         count.open();
         QCOMPARE(count.text(0, QStringLiteral("n")), QStringLiteral("2"));
-        QCOMPARE(afterSteps, 2);
+        QCOMPARE(connects, 2);
         session.open();
         QVERIFY(session.text(0, QStringLiteral("id")) != before);
     }

@@ -89,17 +89,17 @@ private Q_SLOTS:
                                    .arg(TestDatabase::serverPort())
                                    .arg(db->name());
         const QString info = QStringLiteral("INFO ") + time;
-        const QString limits
-            = info + ", 0 rows affected: SET SESSION innodb_lock_wait_timeout=4, idle_transaction_timeout=15";
+        const QString limits = info
+            + ", 0 rows affected: SET SESSION innodb_lock_wait_timeout=4, idle_transaction_timeout=15, sql_mode=.+";
         const QStringList patterns {
             "INFO mecavant 9\\.9 started",
             "INFO connect to " + target,
-            limits,
             "INFO connected in " + time + ", without TLS",
+            limits,
             info + ", 3 rows: select nome from nomes",
             info + ", 2 rows affected: update nomes set nome = lower\\(nome\\) where id < \\?",
             "ERROR " + time + ", failed: Table '" + db->name()
-                + "\\.nao_existe' doesn't exist \\(1146\\): prepare select \\* from nao_existe",
+                + "\\.nao_existe' doesn't exist \\(1146\\): select \\* from nao_existe",
             info + ", 0 rows affected: SET TRANSACTION ISOLATION LEVEL SERIALIZABLE",
             info + ", 0 rows affected: BEGIN WORK",
             info + ", 1 rows affected: delete from nomes where id = \\?",
@@ -109,8 +109,8 @@ private Q_SLOTS:
             "ERROR " + time + ", failed: .+ \\((2013|2006)\\): select count\\(\\*\\) as n from nomes",
             "INFO connection lost: .+ \\((2013|2006)\\)",
             "INFO reconnect to " + target,
-            limits,
             "INFO connected in " + time + ", without TLS",
+            limits,
             info + ", 1 rows: select count\\(\\*\\) as n from nomes",
         };
         const QStringList lines = newLines().split(QLatin1Char('\n'), Qt::SkipEmptyParts);

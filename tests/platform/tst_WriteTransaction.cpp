@@ -54,12 +54,7 @@ class WriteTransactionTest : public QObject
         return session->text(0, QStringLiteral("id"));
     }
 
-    void setSession(const QString &setting)
-    {
-        connection->ensureConnected();
-        QSqlQuery query(connection->database());
-        QVERIFY(connection->executeText(query, setting));
-    }
+    void setSession(const QString &setting) { connection->executeText(setting); }
 
     // A unit that writes a note and adds 1 to the count of `row`, its session
     // killed between the two on its first run, or on every run; `attempts`

@@ -34,7 +34,7 @@ public:
     {
         QObject::connect(&timer, &QTimer::timeout, [this] {
             QWidget *modal = QApplication::activeModalWidget();
-            if (ServerWait::waiting() || !modal || !modal->isVisible())
+            if (ServerWait::holdingInput() || !modal || !modal->isVisible())
                 return;
             titles << modal->windowTitle();
             QTest::keyClick(modal, Qt::Key_Escape);

@@ -2,7 +2,7 @@
 #include "ScriptedMessages.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
-#include "board/ConnectionSetup.h"
+#include "data/ConnectionSetup.h"
 #include "board/ServiceBoard.h"
 #include "job/JobWindow.h"
 #include "login/LoginDialog.h"

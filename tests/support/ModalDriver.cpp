@@ -16,7 +16,7 @@ void whenModal(std::function<void(QWidget *modal)> action, int timeoutMs, QWidge
     QPointer<QWidget> skip(except);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, action, timeoutMs, skip] {
         // A person's gestures wait while the program waits on the server.
-        if (ServerWait::waiting())
+        if (ServerWait::holdingInput())
             return;
         QWidget *modal = QApplication::activeModalWidget();
         // Shown is not enough: keys and focus changes reach a window only once

@@ -1,6 +1,6 @@
 #include "TestContext.h"
 
-#include "board/ConnectionSetup.h"
+#include "data/ConnectionSetup.h"
 
 namespace
 {
@@ -19,5 +19,5 @@ ConnectionSettings testSettings(quint16 port)
 TestContext::TestContext(quint16 port)
     : connection(testSettings(port))
 {
-    connection.setAfterConnect([this] { upkeepSchema(connection); });
+    installUpkeep(connection);
 }

@@ -1,4 +1,4 @@
-#include "board/ConnectionSetup.h"
+#include "data/ConnectionSetup.h"
 
 #include "data/Connection.h"
 #include "data/DatabaseError.h"
@@ -10,8 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
-#include <QSqlError>
-#include <QSqlQuery>
 
 QString fallbackSysTxtPath()
 {
@@ -73,46 +71,25 @@ bool readServerFromSysTxt(Connection &connection, const QString &programFolder, 
     return true;
 }
 
-namespace
-{
-
-void executeDroppingErrors(Connection &connection, const QString &statement)
+void installUpkeep(Connection &connection)
 {
     // A column or table that is there already (1060, 1050), or an account
     // without the right to alter or create tables (1142, 1143, 1044): nothing
     // to do, and nothing to tell the user; the support log notes it without
-    // calling it a failure.
-    const SupportLog::ExpectedRefusal expected(statement,
+    // calling it a failure. Any other refusal but a lost session is dropped
+    // as well (the log records it as a failure).
+    connection.setUpkeep(
+        {
+            QStringLiteral("alter table cadfunc add CodBox int default 0;"),
+            QStringLiteral("alter table problemaitens add CodBox int default 0;"),
+            QStringLiteral("alter table pedido add Sequencia int default 0;"),
+            // The finish's claim on an order (job/JobStore.cpp): a row per
+            // order that only the terminal writes, so that two finishes of one
+            // order always change a common row, also through two nodes of a
+            // cluster.
+            QStringLiteral("create table if not exists mecavant_finishclaim (numped bigint not null,"
+                           " claims int not null default 0, primary key (numped)) engine=InnoDB"),
+        },
         { QStringLiteral("1060"), QStringLiteral("1050"), QStringLiteral("1142"), QStringLiteral("1143"),
             QStringLiteral("1044") });
-    QSqlQuery query(connection.database());
-    if (connection.executeText(query, statement))
-        return;
-    // Any other refusal is dropped as well (the log records it as a failure).
-    // A session lost on the way is the connect's own failure: the connection
-    // is closed again, and whoever connects hears of it and connects anew.
-    const QSqlError error = query.lastError();
-    if (!Connection::isConnectionLost(error.nativeErrorCode()))
-        return;
-    connection.statementFailed(error);
-    throw DatabaseError(Connection::errorText(error), error.nativeErrorCode());
-}
-
-} // namespace
-
-void upkeepSchema(Connection &connection)
-{
-    executeDroppingErrors(connection, QStringLiteral("alter table cadfunc add CodBox int default 0;"));
-    executeDroppingErrors(connection, QStringLiteral("alter table problemaitens add CodBox int default 0;"));
-    executeDroppingErrors(connection, QStringLiteral("alter table pedido add Sequencia int default 0;"));
-    // The finish's claim on an order (job/JobStore.cpp): a row per order that
-    // only the terminal writes, so that two finishes of one order always
-    // change a common row, also through two nodes of a cluster.
-    executeDroppingErrors(connection,
-        QStringLiteral("create table if not exists mecavant_finishclaim (numped bigint not null,"
-                       " claims int not null default 0, primary key (numped)) engine=InnoDB"));
-    executeDroppingErrors(connection,
-        QStringLiteral("set session sql_mode = replace(replace(replace(@@session.sql_mode,"
-                       " 'ONLY_FULL_GROUP_BY,', ''), ',ONLY_FULL_GROUP_BY', ''),"
-                       " 'ONLY_FULL_GROUP_BY', '')"));
 }

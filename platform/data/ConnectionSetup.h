@@ -29,11 +29,10 @@ ProgramSettings readProgramSettings();
 // that aborts the attempt.
 bool readServerFromSysTxt(Connection &connection, const QString &programFolder, const QString &fallbackPath);
 
-// The after-connect step, run on the connection just opened: adds the columns
-// the terminal relies on where the database lacks them and creates the
-// terminal's own table of the finish's claim where it is missing, every
-// failure but a lost session dropped (an account without the right to alter
-// or create tables changes nothing; the support log notes such an expected
-// refusal as a notice), and takes ONLY_FULL_GROUP_BY out of the session's SQL
-// mode (the board's grouped order list selects columns that are not grouped).
-void upkeepSchema(Connection &connection);
+// The statements the connection sends after every connect, before anything
+// else: they add the columns the terminal relies on where the database lacks
+// them and create the terminal's own table of the finish's claim where it is
+// missing, every failure but a lost session dropped (an account without the
+// right to alter or create tables changes nothing; the support log notes such
+// an expected refusal as a notice).
+void installUpkeep(Connection &connection);
