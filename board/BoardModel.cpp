@@ -34,9 +34,9 @@ QList<GridColumn> orderColumns()
 
 } // namespace
 
-BoardModel::BoardModel(Connection &connection, QObject *parent)
+BoardModel::BoardModel(BoardStore &store, QObject *parent)
     : QObject(parent)
-    , store_(connection)
+    , store_(store)
     , orders_(store_.orders(), orderColumns())
     , problems_(store_.problems(), { { QStringLiteral("descricao"), QStringLiteral("DESCRIÇÃO DOS PROBLEMAS") } })
 {

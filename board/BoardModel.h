@@ -31,7 +31,7 @@ public:
     // The column of problems() that the problem panels show.
     static constexpr int descriptionColumn = 0;
 
-    explicit BoardModel(Connection &connection, QObject *parent = nullptr);
+    explicit BoardModel(BoardStore &store, QObject *parent = nullptr);
 
     // The session of the last login; nobody logged in before the first one.
     const Session &session() const { return session_; }
@@ -100,7 +100,7 @@ private:
     void showOrderCount();
     void setOutage(const QString &text);
 
-    BoardStore store_;
+    BoardStore &store_;
     ResultModel orders_;
     ResultModel problems_;
     Session session_;

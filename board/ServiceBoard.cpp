@@ -1,7 +1,6 @@
 #include "board/ServiceBoard.h"
 
 #include "board/BoardPictures.h"
-#include "data/ConnectionSetup.h"
 #include "job/JobWindow.h"
 #include "login/LoginDialog.h"
 #include "ui/AnalogClock.h"
@@ -47,10 +46,10 @@ QLabel *label(const QString &caption, const QString &name, QWidget *parent, cons
 
 } // namespace
 
-ServiceBoard::ServiceBoard(const ConnectionSettings &settings, QWidget *parent)
+ServiceBoard::ServiceBoard(DatabaseSession &database, QWidget *parent)
     : QMainWindow(parent)
-    , connection_(settings)
-    , model_(connection_)
+    , database_(database)
+    , model_(database.store<BoardStore>())
 {
     setObjectName(QStringLiteral("serviceBoard"));
     setWindowTitle(QStringLiteral("Mecavant"));
@@ -58,9 +57,6 @@ ServiceBoard::ServiceBoard(const ConnectionSettings &settings, QWidget *parent)
     resize(designWidth, 595);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-
-    connection_.setBeforeConnect([this] { beforeConnect(); });
-    installUpkeep(connection_);
 
     setCentralWidget(new QWidget(this));
     auto *layout = new QVBoxLayout(centralWidget());
@@ -89,7 +85,7 @@ ServiceBoard::ServiceBoard(const ConnectionSettings &settings, QWidget *parent)
 LoginDialog *ServiceBoard::newLoginDialog()
 {
     auto *dialog = new LoginDialog(
-        connection_,
+        database_,
         [this](const Session &session) {
             model_.setSession(session);
             model_.refresh();
@@ -281,14 +277,6 @@ bool ServiceBoard::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void ServiceBoard::beforeConnect()
-{
-    if (!readServerFromSysTxt(connection_, QCoreApplication::applicationDirPath(), fallbackSysTxtPath())) {
-        Messages::warning(QStringLiteral("Arquivo SYS.TXT não encontrado"), QStringLiteral("Atenção"));
-        Application::terminate();
-    }
-}
-
 // The job window works on a copy of what the board shows; the board's refresh
 // timer rests while it is open, and the list is read again once it reports
 // how it closed.
@@ -298,7 +286,7 @@ void ServiceBoard::openJob()
     if (!job)
         return;
     bool reported = false;
-    auto *window = new JobWindow(connection_, *job, model_.session(), this);
+    auto *window = new JobWindow(database_, *job, model_.session(), this);
     connect(window, &JobWindow::closedWith, this, [&reported] { reported = true; });
     openModal(window, [this] { model_.jobWindowOpening(); });
     if (reported)

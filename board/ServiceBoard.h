@@ -1,7 +1,7 @@
 #pragma once
 
 #include "board/BoardModel.h"
-#include "data/Connection.h"
+#include "data/DatabaseSession.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -23,19 +23,19 @@ struct GridColumn;
 // The service board: the program's main window. Top to bottom: a header with
 // the status texts, a clock, the bay and specialty of the mechanic and three
 // large buttons; the open orders; the unfinished problems of the order under
-// the cursor, a double-click on one opening the job window for it. It owns
-// the program's one database connection. Closing it ends the program.
+// the cursor, a double-click on one opening the job window for it. It works
+// on the program's database session, which start-up hands it. Closing it ends
+// the program.
 // A main window, so that assistive technology sees the program's frame.
 class ServiceBoard : public QMainWindow
 {
     Q_OBJECT
 
 public:
-    // The connection's settings default to the environment's (tools and tests).
-    explicit ServiceBoard(
-        const ConnectionSettings &settings = ConnectionSettings::fromEnvironment(), QWidget *parent = nullptr);
+    explicit ServiceBoard(DatabaseSession &database, QWidget *parent = nullptr);
 
-    Connection &connection() { return connection_; }
+    DatabaseSession &database() { return database_; }
+    Connection &connection() { return database_.connection(); }
     // The login dialog, reporting to the board: the bay it found, the
     // refresh with the session it is logging in, the session once logged in,
     // the end of the program. The caller shows and frees it.
@@ -56,9 +56,6 @@ private:
     // The three large buttons stay at the right edge as the header grows.
     void placeRightAnchored();
 
-    // The connection's steps around every connect attempt.
-    void beforeConnect();
-
     void openJob();
     void logOff();
     void exit();
@@ -67,7 +64,7 @@ private:
     void blink();
     void showOutage(const QString &text);
 
-    Connection connection_;
+    DatabaseSession &database_;
     BoardModel model_;
 
     QWidget *header_ = nullptr;

@@ -1,5 +1,6 @@
 #include "job/JobWindow.h"
 
+#include "data/DatabaseSession.h"
 #include "job/MenuPictures.h"
 #include "requests/RequestWindow.h"
 #include "ui/Application.h"
@@ -29,12 +30,11 @@ GlowButton *actionButton(const QString &text, const QString &name, MenuAction ac
 
 } // namespace
 
-JobWindow::JobWindow(Connection &connection, const JobRef &job, const Session &session, QWidget *owner)
+JobWindow::JobWindow(DatabaseSession &database, const JobRef &job, const Session &session, QWidget *owner)
     : SecondaryWindow(owner)
-    , connection_(connection)
+    , database_(database)
     , session_(session)
-    , store_(connection)
-    , model_(store_, job, session)
+    , model_(database.store<JobStore>(), job, session)
 {
     setObjectName(QStringLiteral("jobWindow"));
     setWindowTitle(QStringLiteral("Menu"));
@@ -162,7 +162,7 @@ void JobWindow::finishRepair()
 
 void JobWindow::requestParts()
 {
-    openModal(new RequestWindow(connection_, model_.job(), session_, this));
+    openModal(new RequestWindow(database_, model_.job(), session_, this));
 }
 
 void JobWindow::done(int result)

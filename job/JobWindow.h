@@ -6,7 +6,7 @@
 #include "job/JobStore.h"
 #include "login/Session.h"
 
-class Connection;
+class DatabaseSession;
 class DataGrid;
 class GlowButton;
 class Memo;
@@ -25,7 +25,7 @@ class JobWindow : public SecondaryWindow
     Q_OBJECT
 
 public:
-    JobWindow(Connection &connection, const JobRef &job, const Session &session, QWidget *owner);
+    JobWindow(DatabaseSession &database, const JobRef &job, const Session &session, QWidget *owner);
 
     JobModel &model() { return model_; }
 
@@ -42,9 +42,8 @@ private:
     void finishRepair();
     void requestParts();
 
-    Connection &connection_;
+    DatabaseSession &database_;
     Session session_;
-    JobStore store_;
     JobModel model_;
     DataGrid *items_ = nullptr;
     Memo *description_ = nullptr;

@@ -1,5 +1,6 @@
 #include "login/LoginDialog.h"
 
+#include "data/DatabaseSession.h"
 #include "ui/Application.h"
 #include "ui/CharCase.h"
 #include "ui/FocusChain.h"
@@ -46,10 +47,9 @@ public:
 
 } // namespace
 
-LoginDialog::LoginDialog(Connection &connection, std::function<void(const Session &)> refreshBoard, QWidget *parent)
+LoginDialog::LoginDialog(DatabaseSession &database, std::function<void(const Session &)> refreshBoard, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
-    , store_(connection)
-    , model_(store_, std::move(refreshBoard))
+    , model_(database.store<LoginStore>(), std::move(refreshBoard))
 {
     setObjectName(QStringLiteral("LoginDialog"));
     setWindowTitle(QStringLiteral("Quorvan - Sistema de Gerenciamento de Autorizada"));

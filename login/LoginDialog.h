@@ -7,7 +7,7 @@
 #include <QDialog>
 #include <functional>
 
-class Connection;
+class DatabaseSession;
 class QKeyEvent;
 class QLineEdit;
 class QPushButton;
@@ -24,7 +24,8 @@ class LoginDialog : public QDialog
 public:
     // `refreshBoard` rebuilds the board's list for the session of an attempt
     // that has passed the bay's checks; its error refuses the attempt.
-    LoginDialog(Connection &connection, std::function<void(const Session &)> refreshBoard, QWidget *parent = nullptr);
+    LoginDialog(
+        DatabaseSession &database, std::function<void(const Session &)> refreshBoard, QWidget *parent = nullptr);
 
 Q_SIGNALS:
     // The bay of the user is known, with its specialty (both possibly empty);
@@ -46,7 +47,6 @@ private:
     void submit();
     void cancel();
 
-    LoginStore store_;
     LoginModel model_;
     QLineEdit *nameField_ = nullptr;
     QLineEdit *passwordField_ = nullptr;

@@ -1,6 +1,9 @@
 #include "requests/ProductSearchModel.h"
 
+#include "data/DatabaseError.h"
 #include "data/Statement.h"
+
+#include <QPointer>
 
 namespace
 {
@@ -25,6 +28,11 @@ ProductSearchModel::ProductSearchModel(ProductSearchStore &store, QObject *paren
 {
 }
 
+ProductSearchModel::~ProductSearchModel()
+{
+    store_.result().close();
+}
+
 void ProductSearchModel::setText(const QString &text)
 {
     text_ = text;
@@ -45,7 +53,42 @@ void ProductSearchModel::setInStockOnly(bool inStockOnly)
 
 void ProductSearchModel::search()
 {
-    store_.search(text_, type_, inStockOnly_);
+    store_.result().close();
+    if (searching_) {
+        again_ = true;
+        return;
+    }
+    start();
+}
+
+void ProductSearchModel::start()
+{
+    searching_ = true;
+    again_ = false;
+    // The store outlives the window: an answer may come after the model went.
+    const QPointer<ProductSearchModel> self(this);
+    store_.searchLater(
+        text_, type_, inStockOnly_,
+        [self](const DatabaseError *error) {
+            if (self)
+                self->answered(error);
+        },
+        [self] {
+            if (self)
+                self->answered(nullptr);
+        });
+}
+
+void ProductSearchModel::answered(const DatabaseError *error)
+{
+    searching_ = false;
+    if (again_) {
+        start();
+        return;
+    }
+    if (error)
+        Q_EMIT failed(error->message());
+    Q_EMIT searchFinished();
 }
 
 bool ProductSearchModel::searched() const

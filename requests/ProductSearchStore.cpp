@@ -43,6 +43,19 @@ ProductSearchStore::ProductSearchStore(Connection &connection)
 
 void ProductSearchStore::search(const QString &text, ProductType type, bool inStockOnly)
 {
+    bindSearch(text, type, inStockOnly);
+    search_.open();
+}
+
+void ProductSearchStore::searchLater(const QString &text, ProductType type, bool inStockOnly,
+    const std::function<void(const DatabaseError *error)> &done, const std::function<void()> &superseded)
+{
+    bindSearch(text, type, inStockOnly);
+    search_.openLater(done, superseded);
+}
+
+void ProductSearchStore::bindSearch(const QString &text, ProductType type, bool inStockOnly)
+{
     // LIKE takes the backslash as its escape character whatever the SQL mode,
     // so a backslash is doubled to stand for itself.
     QString searched = text;
@@ -50,5 +63,4 @@ void ProductSearchStore::search(const QString &text, ProductType type, bool inSt
     const QString pattern = QLatin1Char('%') + searched + QLatin1Char('%');
     search_.setText(searchText(type, inStockOnly));
     search_.bindAll({ pattern, pattern, pattern, pattern });
-    search_.open();
 }

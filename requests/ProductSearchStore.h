@@ -28,8 +28,13 @@ public:
 
     // Runs the search; its rows, ordered by description, are result()'s.
     void search(const QString &text, ProductType type, bool inStockOnly);
+    // The same without holding anybody's input (Statement::openLater).
+    void searchLater(const QString &text, ProductType type, bool inStockOnly,
+        const std::function<void(const DatabaseError *error)> &done, const std::function<void()> &superseded);
     Statement &result() { return search_; }
 
 private:
+    void bindSearch(const QString &text, ProductType type, bool inStockOnly);
+
     Statement search_;
 };

@@ -1,5 +1,6 @@
 #include "requests/ProductSearchWindow.h"
 
+#include "data/DatabaseSession.h"
 #include "login/Session.h"
 #include "ui/Application.h"
 #include "ui/DataGrid.h"
@@ -23,10 +24,9 @@ const QStringList typeItems { QStringLiteral("PRODUTOS"), QStringLiteral("SERVIÃ
 
 } // namespace
 
-ProductSearchWindow::ProductSearchWindow(Connection &connection, const Session &session, QWidget *owner)
+ProductSearchWindow::ProductSearchWindow(DatabaseSession &database, const Session &session, QWidget *owner)
     : SecondaryWindow(owner)
-    , store_(connection)
-    , model_(store_)
+    , model_(database.store<ProductSearchStore>())
 {
     setObjectName(QStringLiteral("productSearchWindow"));
     setWindowTitle(QStringLiteral("Procura Produto"));
@@ -69,6 +69,7 @@ ProductSearchWindow::ProductSearchWindow(Connection &connection, const Session &
     setTabOrder(type_, result_);
     text_->setFocus();
 
+    connect(&model_, &ProductSearchModel::failed, this, &Application::showError);
     connect(text_, &QLineEdit::textChanged, this,
         [this](const QString &text) { Application::runHandled([&] { model_.setText(text); }); });
     connect(inStockOnly_, &QCheckBox::clicked, this,

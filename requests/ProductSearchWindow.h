@@ -4,7 +4,7 @@
 #include "requests/ProductSearchModel.h"
 #include "requests/ProductSearchStore.h"
 
-class Connection;
+class DatabaseSession;
 class DataGrid;
 class MaskEdit;
 class QCheckBox;
@@ -21,7 +21,7 @@ class ProductSearchWindow : public SecondaryWindow
     Q_OBJECT
 
 public:
-    ProductSearchWindow(Connection &connection, const Session &session, QWidget *owner);
+    ProductSearchWindow(DatabaseSession &database, const Session &session, QWidget *owner);
 
     ProductSearchModel &model() { return model_; }
 
@@ -34,7 +34,6 @@ private:
     bool resultKeyDown(QKeyEvent *key);
     void pick();
 
-    ProductSearchStore store_;
     ProductSearchModel model_;
     MaskEdit *text_ = nullptr;
     QCheckBox *inStockOnly_ = nullptr;

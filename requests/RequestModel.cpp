@@ -3,6 +3,7 @@
 #include "ui/ListRefresh.h"
 #include "ui/Messages.h"
 
+#include <QPointer>
 #include <algorithm>
 #include <exception>
 
@@ -42,9 +43,10 @@ RequestModel::RequestModel(RequestStore &store, JobRef job, Session session, QOb
     // Still no connection: the person was told once; the next tick tries
     // again, holding nobody's input.
     connect(&listReload_, &QTimer::timeout, this, [this] {
-        store_.readListLater(job_.problem, [this](const DatabaseError *error) {
-            if (!error)
-                listReload_.stop();
+        const QPointer<RequestModel> self(this);
+        store_.readListLater(job_.problem, [self](const DatabaseError *error) {
+            if (self && !error)
+                self->listReload_.stop();
         });
     });
 }
@@ -52,6 +54,11 @@ RequestModel::RequestModel(RequestStore &store, JobRef job, Session session, QOb
 void RequestModel::load()
 {
     store_.readList(job_.problem);
+}
+
+qint64 RequestModel::codeOf(const QString &text)
+{
+    return text.isEmpty() ? 0 : text.toLongLong();
 }
 
 bool RequestModel::isProductCode(const QString &text)
@@ -77,18 +84,36 @@ void RequestModel::putCode(const QString &text)
     Q_EMIT codeTextSet(codeText_);
 }
 
+// The lookup only informs while a code is typed: a product that cannot be
+// read counts as none found, without interrupting the typing.
 void RequestModel::lookUp()
 {
     product_.reset();
     // A text that is no code finds no product.
-    if (isProductCode(codeText_)) {
-        try {
-            product_ = store_.product(codeText_.isEmpty() ? 0 : codeText_.toLongLong());
-        } catch (const std::exception &) {
-            // The lookup only informs while a code is typed: a product that
-            // cannot be read counts as none found, without interrupting the
-            // typing.
-        }
+    lookedUp_ = !isProductCode(codeText_);
+    if (!lookedUp_) {
+        const QPointer<RequestModel> self(this);
+        store_.productLater(codeOf(codeText_), [self](const std::optional<Product> &product) {
+            if (!self)
+                return;
+            self->product_ = product;
+            self->lookedUp_ = true;
+            Q_EMIT self->productChanged();
+        });
+    }
+    Q_EMIT productChanged();
+}
+
+void RequestModel::settleLookup()
+{
+    if (lookedUp_)
+        return;
+    lookedUp_ = true;
+    store_.dropProductLookups();
+    try {
+        product_ = store_.product(codeOf(codeText_));
+    } catch (const std::exception &) {
+        product_.reset();
     }
     Q_EMIT productChanged();
 }
@@ -105,6 +130,7 @@ QString RequestModel::stock() const
 
 RequestOutcome RequestModel::insert(std::optional<qint64> quantity)
 {
+    settleLookup();
     if (!product_)
         return RequestOutcome::NoProduct;
     if (!quantity || *quantity <= 0) {

@@ -46,9 +46,16 @@ public:
     // A product code is digits only; an empty text is code 0. A sign,
     // parentheses or grouping make no code at all.
     static bool isProductCode(const QString &text);
-    // The code as typed, "0" at first (looked up only once it changes).
+    // The code as typed, "0" at first (looked up only once it changes). Each
+    // change is looked up without holding the person's input; an answer to
+    // an earlier text is dropped.
     const QString &codeText() const { return codeText_; }
     void setCodeText(const QString &text);
+    // The current text's lookup has not come back yet.
+    bool lookingUp() const { return !lookedUp_; }
+    // Waits for the current text's lookup (a person's action that needs its
+    // answer: Enter in the code, the insert).
+    void settleLookup();
     // A product picked in the search: its code is shown and looked up.
     void takePickedCode(qint64 code);
 
@@ -74,6 +81,7 @@ Q_SIGNALS:
 
 private:
     void lookUp();
+    static qint64 codeOf(const QString &text);
     void putCode(const QString &text);
     // Reads the list again after a write; a list that cannot be read now is
     // read again every few seconds until the connection is back.
@@ -85,5 +93,6 @@ private:
     ResultModel list_;
     QString codeText_ = QStringLiteral("0");
     std::optional<Product> product_;
+    bool lookedUp_ = true;
     QTimer listReload_;
 };

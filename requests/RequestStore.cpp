@@ -84,9 +84,29 @@ void RequestStore::readListLater(int problem, const std::function<void(const Dat
 
 std::optional<Product> RequestStore::product(qint64 code)
 {
+    product_.bind(0, code);
+    product_.open();
+    return takeProduct();
+}
+
+void RequestStore::productLater(qint64 code, const std::function<void(const std::optional<Product> &product)> &done)
+{
+    product_.bind(0, code);
+    product_.openLater([this, done](const DatabaseError *error) {
+        std::optional<Product> found;
+        if (!error) {
+            try {
+                found = takeProduct();
+            } catch (const DatabaseError &) {
+            }
+        }
+        done(found);
+    });
+}
+
+std::optional<Product> RequestStore::takeProduct()
+{
     Statement &lookup = product_;
-    lookup.bind(0, code);
-    lookup.open();
     for (const QString &column : productColumns) {
         if (lookup.column(column) < 0) {
             lookup.close();

@@ -37,6 +37,12 @@ public:
     // The catalogue's product with this code; none when no product has it.
     // A catalogue that lacks a column of the product's record raises an error.
     std::optional<Product> product(qint64 code);
+    // The same without holding anybody's input: `done` gets the product, or
+    // none when no product has the code or it cannot be read, unless another
+    // lookup was asked for meanwhile (see Statement::openLater).
+    void productLater(qint64 code, const std::function<void(const std::optional<Product> &product)> &done);
+    // Drops the answers of the lookups asked for later.
+    void dropProductLookups() { product_.close(); }
 
     // Writes a request, pending approval, of the session's user at his bay
     // for the job's problem, dated by the server; the key the server gave it.
@@ -47,6 +53,10 @@ public:
     bool withdraw(qint64 request);
 
 private:
+    // The product the lookup found; raises an error for a catalogue that
+    // lacks a column of the product's record. Lets go of the result.
+    std::optional<Product> takeProduct();
+
     Connection &connection_;
     Statement list_;
     Statement product_;

@@ -1,6 +1,7 @@
 #include "requests/RequestWindow.h"
 
 #include "data/DatabaseError.h"
+#include "data/DatabaseSession.h"
 #include "requests/ProductSearchWindow.h"
 #include "ui/Application.h"
 #include "ui/DataGrid.h"
@@ -43,12 +44,11 @@ WholeNumberEdit *numberField(const QString &name, const QString &displayFormat, 
 
 } // namespace
 
-RequestWindow::RequestWindow(Connection &connection, const JobRef &job, const Session &session, QWidget *owner)
+RequestWindow::RequestWindow(DatabaseSession &database, const JobRef &job, const Session &session, QWidget *owner)
     : SecondaryWindow(owner)
-    , connection_(connection)
+    , database_(database)
     , session_(session)
-    , store_(connection)
-    , model_(store_, job, session)
+    , model_(database.store<RequestStore>(), job, session)
 {
     setObjectName(QStringLiteral("requestWindow"));
     setWindowTitle(QStringLiteral("Solicitação de Peças"));
@@ -169,7 +169,10 @@ void RequestWindow::showCode(const QString &text)
 
 bool RequestWindow::codeKeyDown(QKeyEvent *key)
 {
-    if (isEnterKey(key) && !model_.productFound())
+    if (!isEnterKey(key))
+        return false;
+    model_.settleLookup();
+    if (!model_.productFound())
         openSearch();
     return false;
 }
@@ -177,7 +180,7 @@ bool RequestWindow::codeKeyDown(QKeyEvent *key)
 void RequestWindow::openSearch()
 {
     try {
-        auto *search = new ProductSearchWindow(connection_, session_, this);
+        auto *search = new ProductSearchWindow(database_, session_, this);
         connect(search, &ProductSearchWindow::picked, &model_, &RequestModel::takePickedCode);
         openModal(search);
     } catch (const DatabaseError &) {
@@ -188,7 +191,11 @@ void RequestWindow::openSearch()
 
 bool RequestWindow::quantityKeyDown(QKeyEvent *key)
 {
-    if (isEnterKey(key) && insert_->isEnabled())
+    if (!isEnterKey(key))
+        return false;
+    // Enter right after the code: its lookup is waited for.
+    model_.settleLookup();
+    if (insert_->isEnabled())
         insert_->click();
     return false;
 }

@@ -4,7 +4,7 @@
 #include "requests/RequestModel.h"
 #include "requests/RequestStore.h"
 
-class Connection;
+class DatabaseSession;
 class DataGrid;
 class QAction;
 class QLabel;
@@ -23,7 +23,7 @@ class RequestWindow : public SecondaryWindow
     Q_OBJECT
 
 public:
-    RequestWindow(Connection &connection, const JobRef &job, const Session &session, QWidget *owner);
+    RequestWindow(DatabaseSession &database, const JobRef &job, const Session &session, QWidget *owner);
 
     RequestModel &model() { return model_; }
 
@@ -42,9 +42,8 @@ private:
     bool listKeyDown(QKeyEvent *key);
     void drawCell(CellStyle &style, int row, const GridColumn &column);
 
-    Connection &connection_;
+    DatabaseSession &database_;
     Session session_;
-    RequestStore store_;
     RequestModel model_;
     WholeNumberEdit *code_ = nullptr;
     WholeNumberEdit *quantity_ = nullptr;

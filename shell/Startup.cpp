@@ -2,8 +2,9 @@
 
 #include "base/HintSettings.h"
 #include "base/MailSettings.h"
-#include "data/ConnectionSetup.h"
 #include "board/ServiceBoard.h"
+#include "data/ConnectionSetup.h"
+#include "data/DatabaseSession.h"
 #include "data/SettingsError.h"
 #include "data/StandardError.h"
 #include "data/SupportLog.h"
@@ -28,9 +29,10 @@ int runMecavant(Application &app)
     SupportLog::start(settings.log, QStringLiteral("mecavant " MECAVANT_VERSION));
     SupportLog::addSecret(MailAccount::passwordSetting());
 
-    // The board first: it owns the connection every later window uses.
-    // Nothing reaches the database before the first login attempt.
-    ServiceBoard board(settings.connection);
+    // The session first, then the board on it: nothing reaches the database
+    // before the first login attempt.
+    DatabaseSession database(settings.connection, &Application::serverFileMissing);
+    ServiceBoard board(database);
     // The hints of every window: yellow, shown after a tenth of a second,
     // gone after seven.
     setApplicationHints(QColor(255, 255, 0), 100, 7000);

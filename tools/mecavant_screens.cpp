@@ -10,6 +10,7 @@
 
 #include "WindowControls.h"
 #include "board/ServiceBoard.h"
+#include "data/DatabaseSession.h"
 #include "job/JobWindow.h"
 #include "login/LoginDialog.h"
 #include "requests/ProductSearchWindow.h"
@@ -19,7 +20,9 @@
 #include "ui/Messages.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTextStream>
 #include <memory>
@@ -67,7 +70,8 @@ int main(int argc, char *argv[])
         return false;
     });
 
-    const auto board = std::make_unique<ServiceBoard>();
+    DatabaseSession database(ConnectionSettings::fromEnvironment(), &Application::serverFileMissing);
+    const auto board = std::make_unique<ServiceBoard>(database);
     board->resize(1280, 720);
     std::unique_ptr<LoginDialog> login(board->newLoginDialog());
     bool loggedIn = false;
@@ -109,19 +113,25 @@ int main(int argc, char *argv[])
     const std::optional<JobRef> job = list.jobFor(0);
     if (!job)
         return 1;
-    Connection &connection = board->connection();
-    auto *jobWindow = new JobWindow(connection, *job, board->session(), board.get());
+    auto *jobWindow = new JobWindow(database, *job, board->session(), board.get());
     jobWindow->show();
     if (!save(jobWindow, folder.filePath(QStringLiteral("job.png"))))
         return 1;
-    auto *request = new RequestWindow(connection, *job, board->session(), jobWindow);
+    auto *request = new RequestWindow(database, *job, board->session(), jobWindow);
     request->show();
     if (!save(request, folder.filePath(QStringLiteral("request.png"))))
         return 1;
-    auto *search = new ProductSearchWindow(connection, board->session(), request);
+    auto *search = new ProductSearchWindow(database, board->session(), request);
     search->show();
     if (QLineEdit *searchText = fieldCaptioned(search, QStringLiteral("DIGITE A DESCRIÇÃO DO PRODUTO")))
         searchText->setText(QStringLiteral("FILTRO"));
+    // The search answers without holding the window: its rows are waited for.
+    if (const auto *found = search->findChild<QAbstractItemView *>(QStringLiteral("productList"))) {
+        QElapsedTimer waited;
+        waited.start();
+        while (found->model()->rowCount() == 0 && waited.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
     const bool saved = save(search, folder.filePath(QStringLiteral("search.png")));
     delete jobWindow;
     return saved && !messageShown ? 0 : 1;

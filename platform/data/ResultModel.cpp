@@ -18,7 +18,10 @@ ResultModel::ResultModel(Statement &statement, QList<GridColumn> columns, QObjec
         statement_ = nullptr;
         reset();
     });
-    reset();
+    // Empty until the statement's next run: a result read for an earlier
+    // window (the store is the session's) is not this one's.
+    for (int column = 0; column < columns_.size(); ++column)
+        fieldIndexes_.append(-1);
 }
 
 void ResultModel::beginReset()

@@ -32,9 +32,8 @@ struct GridColumn {
     int displayWidth; // characters, used when width is 0
 };
 
-// A read-only table model over a statement's whole result, as the statement's
-// store last read it: it holds the result (a value) and takes the next one
-// when the statement is run again. It keeps no cursor: the row a window stands
+// A read-only table model over a statement's whole result: empty at first, it
+// holds the result (a value) of each run of the statement from then on. It keeps no cursor: the row a window stands
 // on is the view's, and the model marks it in the row header with "▶" when
 // told.
 //

@@ -86,14 +86,20 @@ void Statement::take(const StatementResult &result, bool forResult, bool replaci
     }
 }
 
-void Statement::openLater(const std::function<void(const DatabaseError *error)> &then)
+void Statement::openLater(
+    const std::function<void(const DatabaseError *error)> &then, const std::function<void()> &superseded)
 {
     const quint64 run = ++runs_;
     QPointer<Statement> self(this);
     connection_.executeLater(
-        text_, values_, [self, run, then](const StatementResult *result, const DatabaseError *error) {
-            if (!self || self->runs_ != run)
+        text_, values_, [self, run, then, superseded](const StatementResult *result, const DatabaseError *error) {
+            if (!self)
                 return;
+            if (self->runs_ != run) {
+                if (superseded)
+                    superseded();
+                return;
+            }
             const bool replacing = self->active_;
             if (replacing)
                 Q_EMIT self->aboutToChange();

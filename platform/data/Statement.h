@@ -46,10 +46,11 @@ public:
     void execute();
     // Runs for a result without holding anybody's input (see
     // Connection::executeLater). When the answer comes, it replaces the
-    // result unless the statement was run again since it was asked for (its
-    // answer is then dropped and `then` is not called); `then` runs after,
-    // with the error or null, and must not throw.
-    void openLater(const std::function<void(const DatabaseError *error)> &then);
+    // result and `then` runs, with the error or null; unless the statement
+    // was run or closed again since it was asked for: the answer is then
+    // dropped, and `superseded` runs instead. Neither may throw.
+    void openLater(
+        const std::function<void(const DatabaseError *error)> &then, const std::function<void()> &superseded = {});
     // Lets go of the result (closed).
     void close();
 

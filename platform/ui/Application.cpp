@@ -94,6 +94,12 @@ void Application::terminate()
     QCoreApplication::quit();
 }
 
+void Application::serverFileMissing()
+{
+    Messages::warning(QStringLiteral("Arquivo SYS.TXT não encontrado"), QStringLiteral("Atenção"));
+    terminate();
+}
+
 bool Application::terminated()
 {
     return endRequested;

@@ -20,6 +20,9 @@ public:
     // Ends the program: every open modal window is closed and the event loop
     // ends once control is back in it; an event loop not yet started never runs.
     static void terminate();
+    // A connect attempt found no sys.txt: tells the person and ends the
+    // program, as it has always done.
+    static void serverFileMissing();
     static bool terminated();
     // Forgets an end request, so that one process can run the program again
     // (the tests do).

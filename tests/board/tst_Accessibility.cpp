@@ -3,6 +3,7 @@
 #include "TestMain.h"
 #include "TestSession.h"
 #include "board/ServiceBoard.h"
+#include "data/DatabaseSession.h"
 #include "job/JobWindow.h"
 #include "requests/ProductSearchWindow.h"
 #include "requests/RequestWindow.h"
@@ -73,6 +74,15 @@ class AccessibilityTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<TestDatabase> db;
+    std::unique_ptr<DatabaseSession> database;
+    // The program's session, as start-up makes it, for the boards of the test.
+    DatabaseSession &databaseSession()
+    {
+        if (!database)
+            database = std::make_unique<DatabaseSession>(
+                ConnectionSettings::fromEnvironment(), &Application::serverFileMissing);
+        return *database;
+    }
     std::unique_ptr<ServiceBoard> board;
 
     // The job on the first problem of the board's first order, as a double
@@ -113,7 +123,7 @@ insert into pedidoitens (coditem, numped, codprod, codproblema, codfunc, impress
 insert into solicitacaoitens (codsolicitacao, dtsolicitacao, codusur, usuario, codprod, qt, status, numped,
   codproblema) values (1, curdate(), 7, 'MECANICO', 2, 3, 'P', 5001, 51);
 )sql"));
-        board = std::make_unique<ServiceBoard>();
+        board = std::make_unique<ServiceBoard>(databaseSession());
         board->model().setSession(mechanic());
     }
 
@@ -164,7 +174,7 @@ insert into solicitacaoitens (codsolicitacao, dtsolicitacao, codusur, usuario, c
     void jobWindowShowsItsItemsAndTheProblem()
     {
         ScriptedMessages messages;
-        JobWindow window(board->connection(), firstJob(), board->session(), board.get());
+        JobWindow window(board->database(), firstJob(), board->session(), board.get());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QAccessibleInterface *frame = QAccessible::queryAccessibleInterface(&window);
@@ -194,7 +204,7 @@ insert into solicitacaoitens (codsolicitacao, dtsolicitacao, codusur, usuario, c
     void inputFieldsAreNamedByTheirCaptions()
     {
         ScriptedMessages messages;
-        RequestWindow request(board->connection(), firstJob(), board->session(), board.get());
+        RequestWindow request(board->database(), firstJob(), board->session(), board.get());
         QAccessibleInterface *window = QAccessible::queryAccessibleInterface(&request);
         QAccessibleInterface *code = find(window, QAccessible::EditableText, QStringLiteral("CÓDIGO PRODUTO/SERVIÇO:"));
         QVERIFY(code);
@@ -217,7 +227,7 @@ insert into solicitacaoitens (codsolicitacao, dtsolicitacao, codusur, usuario, c
         QCOMPARE(cellText(list, 0, 7), QStringLiteral("P"));
         QCOMPARE(list->selectedRows(), QList<int> { 0 });
 
-        ProductSearchWindow search(board->connection(), board->session(), &request);
+        ProductSearchWindow search(board->database(), board->session(), &request);
         QAccessibleInterface *searchWindow = QAccessible::queryAccessibleInterface(&search);
         QAccessibleInterface *words
             = find(searchWindow, QAccessible::EditableText, QStringLiteral("DIGITE A DESCRIÇÃO DO PRODUTO"));

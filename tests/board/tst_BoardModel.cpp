@@ -63,7 +63,7 @@ insert into problemaitens (codproblema, numped, descricao, dtinicio, dtfim) valu
         context->connection.setStatementTrace([this](const QString &text, const QList<QVariant> &values) {
             sent.append({ text, values });
         });
-        model = std::make_unique<BoardModel>(context->connection);
+        model = std::make_unique<BoardModel>(context->database.store<BoardStore>());
         model->setSession(mechanic());
     }
 

@@ -92,7 +92,7 @@ private Q_SLOTS:
         sent.clear();
         context = std::make_unique<TestContext>();
         context->connection.setStatementTrace([this](const QString &text, const QList<QVariant> &) { sent << text; });
-        model = std::make_unique<BoardModel>(context->connection);
+        model = std::make_unique<BoardModel>(context->database.store<BoardStore>());
         model->setSession(mechanic());
     }
 

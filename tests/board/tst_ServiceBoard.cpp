@@ -4,6 +4,7 @@
 #include "TestMain.h"
 #include "TestSession.h"
 #include "board/ServiceBoard.h"
+#include "data/DatabaseSession.h"
 #include "job/JobWindow.h"
 #include "ui/AnalogClock.h"
 #include "ui/DataGrid.h"
@@ -28,6 +29,15 @@ class ServiceBoardTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<TestDatabase> db;
+    std::unique_ptr<DatabaseSession> database;
+    // The program's session, as start-up makes it, for the boards of the test.
+    DatabaseSession &databaseSession()
+    {
+        if (!database)
+            database = std::make_unique<DatabaseSession>(
+                ConnectionSettings::fromEnvironment(), &Application::serverFileMissing);
+        return *database;
+    }
     std::unique_ptr<ServiceBoard> board;
 
     template <class Widget> Widget *part(const char *name) const
@@ -73,7 +83,7 @@ insert into problemaitens (codproblema, numped, descricao, dtinicio, dtfim) valu
   (3, 100, 'Pneu furado', curdate(), curdate()), (4, 200, 'Farol queimado', null, null);
 )sql"));
         Application::resetTerminated();
-        board = std::make_unique<ServiceBoard>();
+        board = std::make_unique<ServiceBoard>(databaseSession());
         board->model().setSession(mechanic());
         board->refresh();
     }
@@ -358,7 +368,7 @@ insert into problemaitens (codproblema, numped, descricao, dtinicio, dtfim) valu
     // first one writes both status texts.
     void statusTextsFollowTheRefresh()
     {
-        board = std::make_unique<ServiceBoard>();
+        board = std::make_unique<ServiceBoard>(databaseSession());
         QCOMPARE(label("orderCount")->text(), QStringLiteral("Label16"));
         QCOMPARE(label("lastSearch")->text(), QStringLiteral("Label16"));
         board->model().setSession(mechanic());

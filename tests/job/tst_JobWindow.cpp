@@ -60,7 +60,7 @@ class JobWindowTest : public QObject
 
     std::unique_ptr<JobWindow> newWindow(int numped, int codproblema)
     {
-        return std::make_unique<JobWindow>(context->connection, job(numped, codproblema), mechanic(), nullptr);
+        return std::make_unique<JobWindow>(context->database, job(numped, codproblema), mechanic(), nullptr);
     }
 
     static QList<bool> buttons(JobWindow &window)

@@ -108,7 +108,8 @@ private Q_SLOTS:
     // on a new connection and the message goes.
     void boardTickOnSilentLink()
     {
-        BoardModel board(context->connection);
+        BoardStore store(context->connection);
+        BoardModel board(store);
         board.setSession(mechanic());
         board.refresh();
         QCOMPARE(board.orders().rowCount(), 1);

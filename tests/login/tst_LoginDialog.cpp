@@ -29,7 +29,7 @@ class LoginDialogTest : public QObject
     // the end of the program on request.
     std::unique_ptr<LoginDialog> newDialog()
     {
-        auto dialog = std::make_unique<LoginDialog>(context->connection, [this](const Session &) {
+        auto dialog = std::make_unique<LoginDialog>(context->database, [this](const Session &) {
             if (refreshFails)
                 throw DatabaseError(QStringLiteral("Lost connection to server during query"));
         });

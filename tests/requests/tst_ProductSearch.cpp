@@ -73,7 +73,7 @@ class ProductSearchTest : public QObject
         JobRef job;
         job.order = 6001;
         job.problem = 81;
-        request = std::make_unique<RequestWindow>(fixture->connection, job, mechanic(), nullptr);
+        request = std::make_unique<RequestWindow>(fixture->database, job, mechanic(), nullptr);
         request->show();
         if (!QTest::qWaitForWindowActive(request.get()))
             qWarning("the request window did not become active");
@@ -120,7 +120,7 @@ private Q_SLOTS:
     {
         store = std::make_unique<ProductSearchStore>(fixture->connection);
         model = std::make_unique<ProductSearchModel>(*store);
-        window = std::make_unique<ProductSearchWindow>(fixture->connection, mechanic(), nullptr);
+        window = std::make_unique<ProductSearchWindow>(fixture->database, mechanic(), nullptr);
     }
 
     void cleanup()
@@ -193,6 +193,7 @@ private Q_SLOTS:
         model->setInStockOnly(inStock);
         model->setType(type);
 
+        QTRY_VERIFY(!model->searching());
         QVERIFY(model->searched());
         QCOMPARE(listedCodes(model->result()), codes);
     }
@@ -269,6 +270,7 @@ private Q_SLOTS:
         ScriptedMessages messages;
 
         model->setText(text);
+        QTRY_VERIFY(!model->searching());
 
         QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join(QLatin1Char('\n'))));
         QVERIFY(model->searched());
@@ -277,17 +279,22 @@ private Q_SLOTS:
         QCOMPARE(listed, codes);
     }
 
-    // A statement the database rejects is shown, and leaves no result to
+    // A statement the database rejects is told, and leaves no result to
     // pick from until the next change.
     void failedSearchLeavesNoResult()
     {
         ScriptedMessages messages;
+        QSignalSpy failed(model.get(), &ProductSearchModel::failed);
         model->setText(QStringLiteral("ÓLEO"));
+        QTRY_VERIFY(!model->searching());
         QVERIFY(model->result().rowCount() > 0);
         db->exec(QStringLiteral("RENAME TABLE cadprod TO cadprod_fora"));
         const auto repair = qScopeGuard([this] { db->exec(QStringLiteral("RENAME TABLE cadprod_fora TO cadprod")); });
 
-        QVERIFY_THROWS_EXCEPTION(std::exception, model->setText(QStringLiteral("FILTRO")));
+        model->setText(QStringLiteral("FILTRO"));
+        QTRY_VERIFY(!model->searching());
+        QCOMPARE(failed.count(), 1);
+        QVERIFY(failed.first().first().toString().contains(QStringLiteral("cadprod")));
 
         QVERIFY(!model->searched());
         QCOMPARE(model->result().rowCount(), 0);
@@ -323,6 +330,7 @@ private Q_SLOTS:
         } else {
             type->setCurrentIndex(type->findText(change));
         }
+        QTRY_VERIFY(!window->model().searching());
         QCOMPARE(listedCodes(window->model().result()), codes);
     }
 
@@ -331,12 +339,14 @@ private Q_SLOTS:
         auto *text = control<MaskEdit>(window.get(), "searchText");
         QTest::keyClicks(text, QStringLiteral("oleo 5w"));
         QCOMPARE(text->text(), QStringLiteral("OLEO 5W"));
+        QTRY_VERIFY(!window->model().searching());
         QCOMPARE(listedCodes(window->model().result()), (QStringList { "1", "2" }));
     }
 
     void gridShowsFourColumns()
     {
         model->setText(QStringLiteral("LÂMPADA"));
+        QTRY_VERIFY(!model->searching());
         const ResultModel &result = model->result();
         QCOMPARE(result.columnCount(), 4);
         QStringList titles;
@@ -367,8 +377,10 @@ private Q_SLOTS:
             auto *text = control<MaskEdit>(search, "searchText");
             auto *grid = control<DataGrid>(search, "productList");
             QTest::keyClicks(text, QStringLiteral("oleo"));
+            QTRY_VERIFY(!search->model().searching());
             QTest::mouseClick(control<QCheckBox>(search, "inStockOnly"), Qt::LeftButton);
             control<QComboBox>(search, "productType")->setCurrentIndex(0); // PRODUTOS: rows 4, 1
+            QTRY_VERIFY(!search->model().searching());
             QTest::keyClick(text, Qt::Key_Down);
             listHadFocus = QApplication::focusWidget() == grid;
             if (byEnter) {
@@ -384,7 +396,8 @@ private Q_SLOTS:
         QVERIFY(messages.texts().isEmpty());
         QCOMPARE(picked, QList<qint64> { 1 });
         QCOMPARE(requestCode()->text(), QStringLiteral("1"));
-        QCOMPARE(control<QLabel>(request.get(), "productDescription")->text(), QStringLiteral("ÓLEO 5W30 SINTÉTICO"));
+        QTRY_COMPARE(
+            control<QLabel>(request.get(), "productDescription")->text(), QStringLiteral("ÓLEO 5W30 SINTÉTICO"));
         QVERIFY(control<QWidget>(request.get(), "insertButton")->isEnabled());
     }
 
@@ -392,11 +405,13 @@ private Q_SLOTS:
     {
         const bool closed = searchFromTheRequestWindow([](ProductSearchWindow *search) {
             QTest::keyClicks(control<MaskEdit>(search, "searchText"), QStringLiteral("FILTRO"));
+            QTRY_VERIFY(!search->model().searching());
             QTest::keyClick(control<MaskEdit>(search, "searchText"), Qt::Key_Down);
             QTest::keyClick(control<DataGrid>(search, "productList"), Qt::Key_Escape);
         });
         QVERIFY(closed);
         QCOMPARE(requestCode()->text(), QStringLiteral("999"));
+        QTRY_VERIFY(!request->model().lookingUp());
         QVERIFY(!control<QWidget>(request.get(), "insertButton")->isEnabled());
     }
 
@@ -422,6 +437,7 @@ private Q_SLOTS:
         ScriptedMessages messages;
         const bool closed = searchFromTheRequestWindow([&](ProductSearchWindow *search) {
             QTest::keyClicks(control<MaskEdit>(search, "searchText"), text);
+            QTRY_VERIFY(!search->model().searching());
             auto *grid = control<DataGrid>(search, "productList");
             if (byEnter)
                 QTest::keyClick(grid, Qt::Key_Return);
@@ -432,6 +448,7 @@ private Q_SLOTS:
         QVERIFY(messages.texts().isEmpty());
         QCOMPARE(requestCode()->text(), code);
         QCOMPARE(request->model().codeText(), code);
+        QTRY_VERIFY(!request->model().lookingUp());
         QVERIFY(!request->model().productFound());
     }
 };

@@ -2,6 +2,7 @@
 #include "TestContext.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
+#include "data/ServerWait.h"
 #include "requests/RequestModel.h"
 #include "requests/RequestStore.h"
 
@@ -175,12 +176,14 @@ private Q_SLOTS:
         ScriptedMessages messages;
         // A product is found first, so that a text that finds none has to clear it.
         model->setCodeText(QStringLiteral("5"));
+        QTRY_VERIFY(!model->lookingUp());
         QVERIFY(model->productFound());
         QSignalSpy changed(model.get(), &RequestModel::productChanged);
 
         model->setCodeText(typed);
 
-        QCOMPARE(changed.count(), 1);
+        QTRY_VERIFY(!model->lookingUp());
+        QVERIFY(changed.count() >= 1);
         QCOMPARE(model->productFound(), !description.isEmpty());
         QCOMPARE(model->description(), description);
         QCOMPARE(model->stock(), stock);
@@ -210,6 +213,7 @@ private Q_SLOTS:
         const auto repair = qScopeGuard([&] { db->exec(repairIt); });
 
         model->setCodeText(QStringLiteral("5"));
+        QTRY_VERIFY(!model->lookingUp());
 
         QVERIFY(messages.texts().isEmpty());
         QVERIFY(!model->productFound());
@@ -226,7 +230,35 @@ private Q_SLOTS:
         QCOMPARE(shown.count(), 1);
         QCOMPARE(shown.first().first().toString(), QStringLiteral("123"));
         QCOMPARE(model->codeText(), QStringLiteral("123"));
+        QTRY_COMPARE(model->description(), QStringLiteral("PASTILHA DE FREIO"));
+    }
+
+    // Typing never waits for a lookup: each key's lookup answers later, and
+    // an answer for a text that is no longer the current one is dropped, so
+    // that the product shown is always the current text's.
+    void typingNeverWaitsForTheLookup()
+    {
+        QSignalSpy changed(model.get(), &RequestModel::productChanged);
+        model->setCodeText(QStringLiteral("1"));
+        model->setCodeText(QStringLiteral("12"));
+        model->setCodeText(QStringLiteral("123"));
+        QVERIFY(model->lookingUp());
+        QVERIFY(!model->productFound());
+        QVERIFY(!ServerWait::holdingInput());
+        QTRY_VERIFY(!model->lookingUp());
         QCOMPARE(model->description(), QStringLiteral("PASTILHA DE FREIO"));
+        // Three clearings and the current text's answer: none for "1" or "12".
+        QCOMPARE(changed.count(), 4);
+    }
+
+    // An action that needs the current text's product waits for its lookup.
+    void insertWaitsForTheLookup()
+    {
+        const int before = db->scalar(QStringLiteral("select count(*) from solicitacaoitens")).toInt();
+        model->setCodeText(QStringLiteral("123"));
+        QVERIFY(model->lookingUp());
+        QCOMPARE(model->insert(2), RequestOutcome::Written);
+        QCOMPARE(db->scalar(QStringLiteral("select count(*) from solicitacaoitens")).toInt(), before + 1);
     }
 
     // The request as the server keeps it: the user, his login, the bay, the

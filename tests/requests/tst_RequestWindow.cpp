@@ -89,7 +89,7 @@ class RequestWindowTest : public QObject
     // The window as the job window shows it: shown and active.
     RequestWindow *openWindow()
     {
-        window = std::make_unique<RequestWindow>(fixture->connection, job(), session(), nullptr);
+        window = std::make_unique<RequestWindow>(fixture->database, job(), session(), nullptr);
         window->show();
         if (!QTest::qWaitForWindowActive(window.get()))
             qWarning("the request window did not become active");
@@ -179,11 +179,12 @@ private Q_SLOTS:
         openWindow();
         code()->selectAll();
         QTest::keyClicks(code(), QStringLiteral("123"));
-        QCOMPARE(labelText("productDescription"), QStringLiteral("PASTILHA DE FREIO"));
+        QTRY_COMPARE(labelText("productDescription"), QStringLiteral("PASTILHA DE FREIO"));
         QCOMPARE(labelText("productStock"), QStringLiteral("2,5"));
         QVERIFY(insertButton()->isEnabled());
 
         QTest::keyClicks(code(), QStringLiteral("4"));
+        QTRY_VERIFY(!window->model().lookingUp());
         QCOMPARE(labelText("productDescription"), QString());
         QCOMPARE(labelText("productStock"), QString());
         QVERIFY(!insertButton()->isEnabled());
@@ -306,6 +307,7 @@ private Q_SLOTS:
         openWindow();
         code()->setText(QStringLiteral("5"));
         this->quantity()->setText(quantity);
+        QTRY_VERIFY(insertButton()->isEnabled());
 
         insertButton()->click();
 
@@ -464,7 +466,7 @@ private Q_SLOTS:
             if (!closedByEsc)
                 static_cast<QDialog *>(modal)->reject();
         });
-        QPointer<RequestWindow> opened = new RequestWindow(fixture->connection, job(), session(), nullptr);
+        QPointer<RequestWindow> opened = new RequestWindow(fixture->database, job(), session(), nullptr);
         openModal(opened.data());
         QVERIFY(closedByEsc);
         QVERIFY(!opened);

@@ -1,7 +1,5 @@
 #include "TestContext.h"
 
-#include "data/ConnectionSetup.h"
-
 namespace
 {
 
@@ -16,8 +14,9 @@ ConnectionSettings testSettings(quint16 port)
 
 } // namespace
 
+// Without sys.txt the connection keeps the loopback address.
 TestContext::TestContext(quint16 port)
-    : connection(testSettings(port))
+    : database(testSettings(port), {})
+    , connection(database.connection())
 {
-    installUpkeep(connection);
 }

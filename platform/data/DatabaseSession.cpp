@@ -1,0 +1,15 @@
+#include "data/DatabaseSession.h"
+
+#include "data/ConnectionSetup.h"
+
+#include <QCoreApplication>
+
+DatabaseSession::DatabaseSession(const ConnectionSettings &settings, std::function<void()> serverFileMissing)
+    : connection_(settings)
+{
+    connection_.setBeforeConnect([this, missing = std::move(serverFileMissing)] {
+        if (!readServerFromSysTxt(connection_, QCoreApplication::applicationDirPath(), fallbackSysTxtPath()) && missing)
+            missing();
+    });
+    installUpkeep(connection_);
+}
