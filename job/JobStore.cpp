@@ -207,10 +207,14 @@ void JobStore::stampBay(const JobRef &job, const Session &session)
         bayStampWritten_.open();
         return bayStampWritten_.rowCount() == 0;
     };
-    runTransaction(connection_, written, [&] {
-        bayStamp_.bindAll({ session.bay, job.problem });
-        bayStamp_.execute();
-    });
+    runTransaction(
+        connection_, written,
+        [&] {
+            bayStamp_.bindAll({ session.bay, job.problem });
+            bayStamp_.execute();
+        },
+        QStringLiteral("Ainda não se sabe se o box foi gravado nos itens do problema. Depois de entrar novamente,"
+                       " abra o problema outra vez."));
 }
 
 void JobStore::readItems(const JobRef &job)
@@ -237,18 +241,22 @@ StartResult JobStore::start(const JobRef &job, const Session &session)
         startWritten_.open();
         return startWritten_.rowCount() > 0;
     };
-    runTransaction(connection_, written, [&] {
-        start_.bindAll({ session.user, session.login, session.bay, job.problem });
-        start_.execute();
-        result.started = start_.rowsAffected() > 0;
-        if (!result.started)
-            return;
+    runTransaction(
+        connection_, written,
+        [&] {
+            start_.bindAll({ session.user, session.login, session.bay, job.problem });
+            start_.execute();
+            result.started = start_.rowsAffected() > 0;
+            if (!result.started)
+                return;
 
-        bayStamp_.bindAll({ session.bay, job.problem });
-        bayStamp_.execute();
-        result.dates = readDates(job);
-        queueForPrinting(job, session);
-    });
+            bayStamp_.bindAll({ session.bay, job.problem });
+            bayStamp_.execute();
+            result.dates = readDates(job);
+            queueForPrinting(job, session);
+        },
+        QStringLiteral("Ainda não se sabe se o início do conserto foi gravado. Depois de entrar novamente, veja no"
+                       " quadro de serviços se o problema aparece como iniciado."));
     return result;
 }
 
@@ -343,27 +351,31 @@ FinishResult JobStore::finish(const JobRef &job, const Session &session)
         finishWritten_.open();
         return finishWritten_.rowCount() > 0;
     };
-    runTransaction(connection_, WriteTransaction::Isolation::Serializable, written, [&] {
-        result.vehicleReady = false;
-        claimOrder(job.order);
-        finish_.bindAll({ session.user, session.login, job.problem });
-        finish_.execute();
-        result.finished = finish_.rowsAffected() > 0;
-        if (!result.finished)
-            return;
+    runTransaction(
+        connection_, WriteTransaction::Isolation::Serializable, written,
+        [&] {
+            result.vehicleReady = false;
+            claimOrder(job.order);
+            finish_.bindAll({ session.user, session.login, job.problem });
+            finish_.execute();
+            result.finished = finish_.rowsAffected() > 0;
+            if (!result.finished)
+                return;
 
-        openProblems_.bind(0, job.order);
-        openProblems_.open();
-        result.vehicleReady = openProblems_.rowCount() == 0;
-        if (!result.vehicleReady)
-            return;
-        const QString pickupNote = session.login + QStringLiteral(" - ") + shortDateText(QDate::currentDate())
-            + QStringLiteral(" - ") + longTimeText(QTime::currentTime());
-        closeOrder_.bindAll({ pickupNote, session.user, session.user, job.order });
-        closeOrder_.execute();
+            openProblems_.bind(0, job.order);
+            openProblems_.open();
+            result.vehicleReady = openProblems_.rowCount() == 0;
+            if (!result.vehicleReady)
+                return;
+            const QString pickupNote = session.login + QStringLiteral(" - ") + shortDateText(QDate::currentDate())
+                + QStringLiteral(" - ") + longTimeText(QTime::currentTime());
+            closeOrder_.bindAll({ pickupNote, session.user, session.user, job.order });
+            closeOrder_.execute();
 
-        callCustomer_.bind(0, job.order);
-        callCustomer_.execute();
-    });
+            callCustomer_.bind(0, job.order);
+            callCustomer_.execute();
+        },
+        QStringLiteral("Ainda não se sabe se o fim do conserto foi gravado. Depois de entrar novamente, veja no quadro"
+                       " de serviços se o problema ainda aparece."));
     return result;
 }

@@ -132,12 +132,16 @@ qint64 RequestStore::insert(const JobRef &job, const Session &session, const Pro
         inserted_.bindAll({ request, session.user, session.bay, job.problem });
         return found(inserted_);
     };
-    runTransaction(connection_, written, [&] {
-        insert_.bindAll({ session.user, session.login, product.code, quantity, product.price, job.order, job.problem,
-            session.bay });
-        insert_.execute();
-        request = insert_.lastInsertId();
-    });
+    runTransaction(
+        connection_, written,
+        [&] {
+            insert_.bindAll({ session.user, session.login, product.code, quantity, product.price, job.order,
+                job.problem, session.bay });
+            insert_.execute();
+            request = insert_.lastInsertId();
+        },
+        QStringLiteral("Ainda não se sabe se a solicitação foi gravada. Depois de entrar novamente, veja na lista de"
+                       " solicitações do problema."));
     return request;
 }
 
@@ -155,10 +159,14 @@ bool RequestStore::withdraw(qint64 request)
         withdrawn_.bind(0, request);
         return !found(withdrawn_);
     };
-    runTransaction(connection_, written, [&] {
-        withdraw_.bind(0, request);
-        withdraw_.execute();
-        removed = withdraw_.rowsAffected() > 0;
-    });
+    runTransaction(
+        connection_, written,
+        [&] {
+            withdraw_.bind(0, request);
+            withdraw_.execute();
+            removed = withdraw_.rowsAffected() > 0;
+        },
+        QStringLiteral("Ainda não se sabe se a retirada da solicitação foi gravada. Depois de entrar novamente, veja"
+                       " na lista de solicitações do problema."));
     return removed;
 }

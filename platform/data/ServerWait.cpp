@@ -61,6 +61,11 @@ void ServerWait::setDisplay(const Display &shown)
     display = shown;
 }
 
+bool ServerWait::offerToClose(const QString &text)
+{
+    return display.offerToClose && display.offerToClose(text);
+}
+
 void ServerWait::notice(const QString &text)
 {
     if (display.notice)

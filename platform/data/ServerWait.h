@@ -30,9 +30,13 @@ void pause(int ms);
 struct Display {
     std::function<void(bool busy)> busy;
     std::function<void(const QString &text)> notice;
+    // Asks the person whether to close the program; true for yes.
+    std::function<bool(const QString &text)> offerToClose;
 };
 void setDisplay(const Display &display);
 // Shows or takes away the notice, where a display is set.
 void notice(const QString &text);
+// Asks, where a display is set; false without one.
+bool offerToClose(const QString &text);
 
 } // namespace ServerWait

@@ -19,6 +19,10 @@ constexpr int attemptsWhenAborted = 10;
 // most.
 constexpr qint64 abortedPatienceMs = 25000;
 
+// A person who waits this long for a lost commit's outcome is offered to
+// close the program (and again after as long, when he stays).
+constexpr qint64 offerAfterMs = 30000;
+
 const QString checkingText = QStringLiteral("A conexão com o servidor caiu enquanto o trabalho era gravado.\n"
                                             "Verificando se ele foi gravado. Aguarde a volta da conexão...");
 const QString notWrittenText = QStringLiteral("A conexão com o servidor caiu e o trabalho não foi gravado.\n"
@@ -58,8 +62,11 @@ void setCausalReads(Connection &connection, bool on)
 // the server stays away: committed work must never be reported as failed, nor
 // repeated by a person who believed it was. Meanwhile the screen says what the
 // program is doing, and a person's input waits.
-bool commitTookEffect(Connection &connection, const std::function<bool()> &written)
+bool commitTookEffect(Connection &connection, const std::function<bool()> &written, const QString &whereToLook)
 {
+    QElapsedTimer looking;
+    looking.start();
+    qint64 nextOffer = offerAfterMs;
     bool told = false;
     const auto takeNoticeAway = qScopeGuard([&told] {
         if (told)
@@ -87,6 +94,17 @@ bool commitTookEffect(Connection &connection, const std::function<bool()> &writt
         if (!told) {
             ServerWait::notice(checkingText);
             told = true;
+        }
+        if (looking.elapsed() >= nextOffer) {
+            if (ServerWait::offerToClose(
+                    QStringLiteral("A conexão com o servidor não voltou.\n%1\n\n"
+                                   "Deseja fechar o programa?")
+                        .arg(whereToLook.isEmpty() ? QStringLiteral("Ainda não se sabe se o trabalho foi gravado.")
+                                                   : whereToLook))) {
+                SupportLog::event(QStringLiteral("closed by the person while the unit's outcome was unknown"));
+                throw ProgramClosing();
+            }
+            nextOffer = looking.elapsed() + offerAfterMs;
         }
         connection.pause(qMin(2000, 50 << qMin(attempt, 6)));
     }
@@ -130,7 +148,7 @@ void WriteTransaction::commit()
 }
 
 void runTransaction(Connection &connection, WriteTransaction::Isolation isolation, const std::function<bool()> &written,
-    const std::function<void()> &work)
+    const std::function<void()> &work, const QString &whereToLook)
 {
     QElapsedTimer clock;
     clock.start();
@@ -156,7 +174,7 @@ void runTransaction(Connection &connection, WriteTransaction::Isolation isolatio
                 if (committing) {
                     SupportLog::event(QStringLiteral("the commit got no answer: %1 (%2); looking for the unit")
                                           .arg(error.message(), code));
-                    const bool stands = commitTookEffect(connection, written);
+                    const bool stands = commitTookEffect(connection, written, whereToLook);
                     SupportLog::event(stands ? QStringLiteral("the unit is in the database")
                                              : QStringLiteral("the unit is not in the database"));
                     if (stands)

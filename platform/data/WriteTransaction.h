@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+#include <exception>
 #include <functional>
 
 class Connection;
@@ -56,16 +58,29 @@ private:
 // `written` reads what only this run's effect carries (a start's user and bay,
 // an inserted row's key) and answers yes when that run wrote nothing.
 //
+// While the server stays away, the person is offered, after about half a
+// minute and again every half minute, to close the program: `whereToLook`
+// says which action's outcome is not known yet and where he will see it after
+// his next login. Closing raises ProgramClosing, which ends the program
+// without a word more.
+//
 // Any other error reaches the caller with nothing written; so does an error
 // of `written` itself, other than a lost connection or a lock wait, and the
 // unit may then stand or not. `work` must read what it decides on inside the
 // unit, so that running it twice is the same as running it once, and neither
 // it nor `written` may wait for a person.
 void runTransaction(Connection &connection, WriteTransaction::Isolation isolation, const std::function<bool()> &written,
-    const std::function<void()> &work);
+    const std::function<void()> &work, const QString &whereToLook = {});
 
-inline void runTransaction(
-    Connection &connection, const std::function<bool()> &written, const std::function<void()> &work)
+inline void runTransaction(Connection &connection, const std::function<bool()> &written,
+    const std::function<void()> &work, const QString &whereToLook = {})
 {
-    runTransaction(connection, WriteTransaction::Isolation::ServerDefault, written, work);
+    runTransaction(connection, WriteTransaction::Isolation::ServerDefault, written, work, whereToLook);
 }
+
+// The person chose to close the program while a unit's outcome was unknown.
+class ProgramClosing : public std::exception
+{
+public:
+    const char *what() const noexcept override { return "the program is closing"; }
+};

@@ -3,6 +3,7 @@
 #include "data/DatabaseError.h"
 #include "data/StandardError.h"
 #include "data/SupportLog.h"
+#include "data/WriteTransaction.h"
 #include "ui/Fonts.h"
 #include "ui/HintPauseStyle.h"
 #include "ui/Messages.h"
@@ -61,6 +62,8 @@ void Application::runHandled(const std::function<void()> &step)
 {
     try {
         step();
+    } catch (const ProgramClosing &) {
+        terminate();
     } catch (const DatabaseError &error) {
         showError(error.message());
     } catch (const std::exception &error) {

@@ -1,6 +1,7 @@
 #include "ui/WaitDisplay.h"
 
 #include "data/ServerWait.h"
+#include "ui/Messages.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -38,5 +39,5 @@ void installWaitDisplay()
                                 else
                                     QGuiApplication::restoreOverrideCursor();
                             },
-        showNotice });
+        showNotice, [](const QString &text) { return Messages::question(text); } });
 }

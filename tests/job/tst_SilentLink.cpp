@@ -33,6 +33,10 @@ struct WindowWatch {
             [this](const QString &text) {
                 if (!text.isEmpty())
                     notices << text;
+            },
+            [this](const QString &text) {
+                offers << text;
+                return closeWhenOffered;
             } });
         ticks.setInterval(100);
         QObject::connect(&ticks, &QTimer::timeout, [this] { longestGapMs = qMax(longestGapMs, sinceTick.restart()); });
@@ -46,6 +50,8 @@ struct WindowWatch {
     qint64 longestGapMs = 0;
     bool busyShown = false;
     QStringList notices;
+    QStringList offers;
+    bool closeWhenOffered = false;
 };
 
 const QString confirmFinish = QStringLiteral("Deseja FINALIZAR o serviço agora?");
@@ -277,11 +283,40 @@ private Q_SLOTS:
             QCOMPARE(db->scalar(QStringLiteral("select count(*) from solicitacaoitens")).toInt(), 0);
         }
         QCOMPARE(cutter.cuts(), 1);
+        QVERIFY(watch.offers.isEmpty());
         QCOMPARE(watch.notices.size(), 1);
         QVERIFY(watch.notices.first().contains(QStringLiteral("Verificando se ele foi gravado")));
         QVERIFY2(watch.longestGapMs < 1000, qPrintable(QString::number(watch.longestGapMs)));
         for (const QString &text : shown.texts())
             QVERIFY2(text == confirmFinish || text.startsWith(QStringLiteral("Deseja INICIAR")), qPrintable(text));
+    }
+
+    // A lost commit whose outcome stays unknown for half a minute: the person
+    // is offered to close the program, told which action's outcome is not
+    // known and where he will see it after his next login; closing ends the
+    // action without a word more (the application object ends the program).
+    void unknownOutcomeOffersToClose()
+    {
+        CommitCutter cutter(QStringLiteral("127.0.0.1"), quint16(TestDatabase::serverPort()));
+        LinkRelay link(QStringLiteral("127.0.0.1"), cutter.port());
+        TestContext terminalContext(link.port());
+        addItem(*db, 11, 7001, 71, 1);
+        OpenJob open(terminalContext.connection, job(7001, 71), mechanic());
+        ScriptedMessages shown;
+        WindowWatch watch;
+        watch.closeWhenOffered = true;
+        cutter.holdNextCommit(CommitCutter::Cut::Answer, [&link] { link.setSilent(true); });
+        QElapsedTimer clock;
+        clock.start();
+
+        QVERIFY_THROWS_EXCEPTION(ProgramClosing, open.model.start());
+
+        QVERIFY2(clock.elapsed() >= 30000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(watch.offers.size(), 1);
+        QVERIFY(watch.offers.first().contains(QStringLiteral("início do conserto")));
+        QVERIFY(watch.offers.first().contains(QStringLiteral("quadro de serviços")));
+        QVERIFY2(watch.longestGapMs < 1000, qPrintable(QString::number(watch.longestGapMs)));
+        link.setSilent(false);
     }
 };
 
