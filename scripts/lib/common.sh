@@ -11,8 +11,9 @@ BUILD_OPTIONS=(-DMECAVANT_SANITIZE=OFF)
 
 # The Debian 12 packages each kind of work needs; each script installs the
 # lists it uses (ensure_packages).
-# Building the program and running it: the compiler, Qt (its MySQL driver
-# included), the MariaDB client library and the fonts of the windows.
+# Building the program and running it: the compiler, Qt, the MariaDB client
+# library and the fonts of the windows; Qt's MySQL driver for the tests' and
+# the lab's own administrator connections.
 # shellcheck disable=SC2034 # used by the scripts that source this file
 MECAVANT_BUILD_PACKAGES=(
   cmake g++ make pkg-config

@@ -158,7 +158,7 @@ check "the program is executable" listed_as usr/bin/mecavant "-rwxr-xr-x root/ro
 check "mecavant.conf is not for everybody to read" listed_as etc/mecavant/mecavant.conf "-rw-r----- root/root"
 check "its version is the project's, release $version-1" [ "$(field Version)" = "$version-1" ]
 check "its file is named by package, version and architecture" named_by_version
-for dependency in adduser libqt6sql6-mysql fonts-dejavu-core mariadb-client libqt6widgets6 libc6; do
+for dependency in adduser libmariadb3 fonts-dejavu-core mariadb-client libqt6widgets6 libc6; do
   check "it depends on $dependency" depends_on "$dependency"
 done
 check "both files in /etc/mecavant are conffiles" conffiles_listed
