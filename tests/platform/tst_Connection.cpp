@@ -1,3 +1,4 @@
+#include "LinkRelay.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "data/Connection.h"
@@ -27,6 +28,8 @@ private Q_SLOTS:
         // A table of the test's own: the program as an administrator.
         db = std::make_unique<TestDatabase>(QStringLiteral("connection"), TestDatabase::Account::Administrator);
         db->exec(QStringLiteral("create table nomes (id int auto_increment primary key, nome varchar(100))"));
+        db->exec(QStringLiteral("create table numeros (n int primary key)"));
+        db->exec(QStringLiteral("insert into numeros values (41)"));
     }
 
     void settingsComeFromTheEnvironment()
@@ -62,6 +65,48 @@ private Q_SLOTS:
         QVERIFY(connection.connected());
         QVERIFY(connection.serverVersion().contains(QStringLiteral("MariaDB")));
         QCOMPARE(statement.text(0, QStringLiteral("um")), QStringLiteral("1"));
+    }
+
+    // Each statement at its round-trip floor: a statement's first execution
+    // prepares and executes it in one round trip on MariaDB, and in two as a
+    // MySQL server is sent it; every later execution with new values takes
+    // one, whichever statement object of the session runs the same text.
+    void statementsAtTheirRoundTripFloor_data()
+    {
+        QTest::addColumn<bool>("prepareApart");
+        QTest::addColumn<int>("firstRun");
+        QTest::newRow("MariaDB: prepared and executed at once") << false << 1;
+        QTest::newRow("as for MySQL: prepared, then executed") << true << 2;
+    }
+    void statementsAtTheirRoundTripFloor()
+    {
+        QFETCH(bool, prepareApart);
+        QFETCH(int, firstRun);
+        LinkRelay relay(QStringLiteral("127.0.0.1"), quint16(TestDatabase::serverPort()));
+        ConnectionSettings settings = loopback();
+        settings.port = relay.port();
+        Connection connection(settings);
+        connection.setPrepareApart(prepareApart);
+        connection.setUpkeep({ QStringLiteral("set @um = 1"), QStringLiteral("set @dois = 2") }, {});
+        connection.ensureConnected();
+        QCOMPARE(connection.executesDirectly(), !prepareApart);
+
+        relay.resetCounts();
+        Statement sum(connection, QStringLiteral("qry"), QStringLiteral("select n + ? as n from numeros where n = ?"));
+        sum.bindAll({ 1, 41 });
+        sum.open();
+        QCOMPARE(relay.roundTrips(), firstRun);
+        QCOMPARE(sum.text(0, QStringLiteral("n")), QStringLiteral("42"));
+
+        relay.resetCounts();
+        sum.bindAll({ 2, 41 });
+        sum.open();
+        Statement same(connection, QStringLiteral("outra"), sum.text());
+        same.bindAll({ 3, 41 });
+        same.open();
+        QCOMPARE(relay.roundTrips(), 2);
+        QCOMPARE(sum.text(0, QStringLiteral("n")), QStringLiteral("43"));
+        QCOMPARE(same.text(0, QStringLiteral("n")), QStringLiteral("44"));
     }
 
     void implicitConnectRunsTheStepsAroundIt()
