@@ -939,6 +939,11 @@ StatementResult Connection::sendText(const QString &text, const QStringList &exp
     return outcome.result;
 }
 
+void Connection::release(const QString &text)
+{
+    thread_->post([this, text] { client_->forget(text); });
+}
+
 void Connection::beginUnit()
 {
     sendText(QStringLiteral("BEGIN WORK"), {});

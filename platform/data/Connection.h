@@ -89,6 +89,12 @@ public:
     // not kept. Raises DatabaseError.
     StatementResult executeText(const QString &text);
 
+    // Lets go of the statement prepared for this text, if any: a text made
+    // from values (a list of order numbers) is not run again, and the server
+    // keeps only so many prepared statements. Waits for nothing (the server
+    // does not answer it).
+    void release(const QString &text);
+
     // A read that holds nobody's input (see above). `reply` runs on the
     // window's thread with the result, or with the error.
     using Reply = std::function<void(const StatementResult *result, const DatabaseError *error)>;

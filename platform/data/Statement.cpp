@@ -14,6 +14,14 @@ Statement::Statement(Connection &connection, const QString &name, QString text, 
     setObjectName(name);
 }
 
+void Statement::setText(const QString &text)
+{
+    if (text == text_)
+        return;
+    connection_.release(text_);
+    text_ = text;
+}
+
 void Statement::bind(int position, const QVariant &value)
 {
     if (values_.size() <= position)

@@ -30,7 +30,7 @@ public:
     const QString &text() const { return text_; }
     // A text that depends on values the program holds as integers (a list of
     // order numbers): prepared again when it changes.
-    void setText(const QString &text) { text_ = text; }
+    void setText(const QString &text);
     // A statement's lines as one text, joined with line breaks.
     static QString lines(const QStringList &lines) { return lines.join(QLatin1Char('\n')); }
 
