@@ -991,21 +991,35 @@ void Connection::executeLater(const QString &text, const QVariantList &values, R
         thread_->post([this, with, text, values, outcome, reply] {
             ClientCalls::read(*client_, with, text, values, *outcome);
             outcome->take(*client_);
-            QMetaObject::invokeMethod(
-                this,
-                [this, outcome, reply] {
-                    answers_ << [this, outcome, reply] {
-                        takeOutcome(*outcome);
-                        if (outcome->error)
-                            reply(nullptr, &*outcome->error);
-                        else
-                            reply(&outcome->result, nullptr);
-                    };
-                    scheduleLater();
-                },
-                Qt::QueuedConnection);
+            // Handed over under the session's own lock: the event that tells
+            // the window's thread goes through Qt's, which the thread
+            // sanitizer cannot see.
+            {
+                const std::lock_guard<std::mutex> lock(arrivedMutex_);
+                arrived_.push_back({ outcome, reply });
+            }
+            QMetaObject::invokeMethod(this, &Connection::takeArrived, Qt::QueuedConnection);
         });
     };
+    scheduleLater();
+}
+
+void Connection::takeArrived()
+{
+    std::vector<Arrived> arrived;
+    {
+        const std::lock_guard<std::mutex> lock(arrivedMutex_);
+        arrived.swap(arrived_);
+    }
+    for (const Arrived &answer : arrived) {
+        answers_ << [this, answer] {
+            takeOutcome(*answer.outcome);
+            if (answer.outcome->error)
+                answer.reply(nullptr, &*answer.outcome->error);
+            else
+                answer.reply(&answer.outcome->result, nullptr);
+        };
+    }
     scheduleLater();
 }
 

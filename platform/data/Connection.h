@@ -10,7 +10,9 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <vector>
 
 class ServerThread;
 struct Connecting;
@@ -159,6 +161,7 @@ private:
     StatementResult sendText(const QString &text, const QStringList &expected);
     void sendLater();
     void scheduleLater();
+    void takeArrived();
 
     ConnectionSettings settings_;
     std::function<void()> beforeConnect_;
@@ -179,6 +182,13 @@ private:
     QList<std::function<void()>> later_;
     QList<std::function<void()>> answers_;
     bool laterScheduled_ = false;
+    // Answers of reads sent later, from the session's thread.
+    struct Arrived {
+        std::shared_ptr<Outcome> outcome;
+        Reply reply;
+    };
+    std::mutex arrivedMutex_;
+    std::vector<Arrived> arrived_;
     // The client library's objects: made, used and freed on the thread alone.
     std::unique_ptr<Client> client_;
     std::unique_ptr<ServerThread> thread_;
