@@ -1,5 +1,7 @@
 #include "board/BoardModel.h"
 
+#include <QPointer>
+
 #include "data/Connection.h"
 #include "data/DatabaseError.h"
 #include "data/FieldText.h"
@@ -82,34 +84,60 @@ void BoardModel::tick()
     refreshTimer_.stop();
     if (!session_.loggedIn())
         return;
-    const auto failed = [this](const DatabaseError *error) {
-        refreshTimer_.start();
-        if (outage_.isEmpty())
-            setOutage(Connection::isConnectionLost(error->nativeCode())
-                    ? QStringLiteral("Sem conexão com o servidor. A lista será atualizada sozinha quando a conexão"
-                                     " voltar.\n\n")
-                        + error->message()
-                    : error->message());
-    };
-    store_.readOrdersLater([this, failed](const DatabaseError *error) {
-        if (error) {
-            failed(error);
-            return;
-        }
-        currentOrder_ = 0;
-        const auto finished = [this, failed](const DatabaseError *error) {
-            if (error)
-                return failed(error);
-            refreshTimer_.start();
-            searched();
-        };
-        if (orders_.rowCount() == 0) {
-            store_.closeProblems();
-            finished(nullptr);
-            return;
-        }
-        store_.readProblemsLater(orderNumber(currentOrder_), finished);
-    });
+    // The store is the session's and may answer after the board went.
+    const QPointer<BoardModel> self(this);
+    store_.readOrdersLater(
+        [self](const DatabaseError *error) {
+            if (self)
+                self->ordersRead(error);
+        },
+        [self] {
+            if (self)
+                self->refreshTimer_.start();
+        });
+}
+
+// A read the person's own refresh or choice of an order replaced (superseded)
+// leaves the timer counting again from there.
+void BoardModel::ordersRead(const DatabaseError *error)
+{
+    if (error)
+        return tickFailed(*error);
+    currentOrder_ = 0;
+    if (orders_.rowCount() == 0) {
+        store_.closeProblems();
+        return problemsRead(nullptr);
+    }
+    const QPointer<BoardModel> self(this);
+    store_.readProblemsLater(
+        orderNumber(currentOrder_),
+        [self](const DatabaseError *error) {
+            if (self)
+                self->problemsRead(error);
+        },
+        [self] {
+            if (self)
+                self->refreshTimer_.start();
+        });
+}
+
+void BoardModel::problemsRead(const DatabaseError *error)
+{
+    if (error)
+        return tickFailed(*error);
+    refreshTimer_.start();
+    searched();
+}
+
+void BoardModel::tickFailed(const DatabaseError &error)
+{
+    refreshTimer_.start();
+    if (outage_.isEmpty())
+        setOutage(Connection::isConnectionLost(error.nativeCode())
+                ? QStringLiteral("Sem conexão com o servidor. A lista será atualizada sozinha quando a conexão"
+                                 " voltar.\n\n")
+                    + error.message()
+                : error.message());
 }
 
 void BoardModel::setOutage(const QString &text)

@@ -10,6 +10,7 @@
 #include <optional>
 
 class Connection;
+class DatabaseError;
 
 // The service board's state and rules: who is logged in, the list of open
 // orders and the unfinished problems of the order under the cursor, the
@@ -97,6 +98,10 @@ private:
     qint64 orderNumber(int row) const;
     // The last search's time, and the outage over.
     void searched();
+    // The steps of the timer's tick, as the reads answer.
+    void ordersRead(const DatabaseError *error);
+    void problemsRead(const DatabaseError *error);
+    void tickFailed(const DatabaseError &error);
     void showOrderCount();
     void setOutage(const QString &text);
 

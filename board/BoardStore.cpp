@@ -111,26 +111,31 @@ void BoardStore::readOrders()
     orders_.open();
 }
 
-void BoardStore::readOrdersLater(const std::function<void(const DatabaseError *error)> &done)
+void BoardStore::readOrdersLater(
+    const std::function<void(const DatabaseError *error)> &done, const std::function<void()> &superseded)
 {
-    const auto readList = [this, done] {
+    const auto readList = [this, done, superseded] {
         orders_.setText(ordersText(filterNumbers()));
-        orders_.openLater(done);
+        orders_.openLater(done, superseded);
     };
-    openProblems_.openLater([this, done, readList](const DatabaseError *error) {
-        if (error) {
-            done(error);
-        } else if (openProblems_.rowCount() > 0) {
-            readList();
-        } else {
-            untakenProblems_.openLater([done, readList](const DatabaseError *error) {
-                if (error)
-                    done(error);
-                else
-                    readList();
-            });
-        }
-    });
+    openProblems_.openLater(
+        [this, done, superseded, readList](const DatabaseError *error) {
+            if (error) {
+                done(error);
+            } else if (openProblems_.rowCount() > 0) {
+                readList();
+            } else {
+                untakenProblems_.openLater(
+                    [done, readList](const DatabaseError *error) {
+                        if (error)
+                            done(error);
+                        else
+                            readList();
+                    },
+                    superseded);
+            }
+        },
+        superseded);
 }
 
 void BoardStore::readProblems(qint64 order)
@@ -139,10 +144,11 @@ void BoardStore::readProblems(qint64 order)
     problems_.open();
 }
 
-void BoardStore::readProblemsLater(qint64 order, const std::function<void(const DatabaseError *error)> &done)
+void BoardStore::readProblemsLater(
+    qint64 order, const std::function<void(const DatabaseError *error)> &done, const std::function<void()> &superseded)
 {
     problems_.bind(0, order);
-    problems_.openLater(done);
+    problems_.openLater(done, superseded);
 }
 
 bool BoardStore::problemStillOpen(qint64 problem)

@@ -22,14 +22,17 @@ public:
     // has always been written. Reopens orders().
     void readOrders();
     // The same without holding anybody's input (Statement::openLater):
-    // `done` runs once orders() holds the new list, or with the error.
-    void readOrdersLater(const std::function<void(const DatabaseError *error)> &done);
+    // `done` runs once orders() holds the new list, or with the error;
+    // `superseded` instead when the list was read meanwhile.
+    void readOrdersLater(
+        const std::function<void(const DatabaseError *error)> &done, const std::function<void()> &superseded);
     Statement &orders() { return orders_; }
 
     // The unfinished problems of an order, every column of problemaitens, in
     // the server's order. Reopens problems().
     void readProblems(qint64 order);
-    void readProblemsLater(qint64 order, const std::function<void(const DatabaseError *error)> &done);
+    void readProblemsLater(qint64 order, const std::function<void(const DatabaseError *error)> &done,
+        const std::function<void()> &superseded);
     // Lets go of the problem list: no order to show problems of.
     void closeProblems() { problems_.close(); }
     Statement &problems() { return problems_; }

@@ -1,6 +1,8 @@
 #include "Measure.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -30,6 +32,21 @@ double timeMs(const std::function<void()> &step)
     clock.start();
     step();
     return double(clock.nsecsElapsed()) / 1e6;
+}
+
+void waitWhile(const std::function<bool()> &pending)
+{
+    bool late = false;
+    // Its tick wakes the loop below should no answer come.
+    QTimer patience;
+    patience.setSingleShot(true);
+    QObject::connect(&patience, &QTimer::timeout, [&late] { late = true; });
+    patience.start(30000);
+    while (pending()) {
+        if (late)
+            qFatal("no answer from the server within 30 s");
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
 }
 
 Pair measurePair(int repetitions, const std::function<void()> &prepare, const std::function<void()> &program,

@@ -10,6 +10,10 @@ double medianMs(const QList<double> &samples);
 // there are none.
 double percentileMs(const QList<double> &samples, double percent);
 double timeMs(const std::function<void()> &step);
+// Turns the event loop until `pending` gives false: a step whose reads hold
+// nobody's input (the product search, the lookup of a typed code) is over
+// once their answers are in. Ends the program after 30 seconds without them.
+void waitWhile(const std::function<bool()> &pending);
 
 // Runs the program's step and the bare statements alternately, so that both
 // see the same state of a noisy machine, and gives the two medians.

@@ -10,6 +10,7 @@
 #include "ProbeSupport.h"
 #include "ProcessFigures.h"
 #include "board/ServiceBoard.h"
+#include "data/DatabaseSession.h"
 #include "shell/Startup.h"
 #include "ui/Application.h"
 
@@ -27,7 +28,8 @@ int startup(Application &app)
 
 int memory()
 {
-    ServiceBoard board;
+    DatabaseSession database(ConnectionSettings::fromEnvironment(), &Application::serverFileMissing);
+    ServiceBoard board(database);
     // The login's result: the refresh lists the orders for whoever is
     // logged in.
     Session session;

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
 #include <QTime>
 #include <algorithm>
 #include <mysql.h>
@@ -64,17 +65,15 @@ void bindCell(MYSQL_BIND &bind, Cell &cell, const MYSQL_FIELD &field)
     bind.error = &cell.error;
 }
 
-// A bound value in the client library's terms, typed as the program's driver
-// binds it: whole numbers as LONG or LONGLONG, truth values as TINY, decimals
-// as DOUBLE, dates and times as such, bytes as BLOB, everything else as text.
+// A bound value in the client library's terms, typed as the program's
+// connection binds it: whole numbers and truth values as LONGLONG (unsigned
+// ones marked so), decimals as DOUBLE, dates and times as such, bytes as BLOB,
+// a null as NULL, everything else as text.
 struct Value {
-    int integer = 0;
-    long long longInteger = 0;
-    char truth = 0;
+    long long integer = 0;
     double real = 0;
     MYSQL_TIME time {};
     QByteArray bytes;
-    my_bool isNull = 0;
 };
 
 void bindMoment(MYSQL_BIND &bind, Value &value, const QDate &date, const QTime &time, enum_field_types type,
@@ -99,33 +98,36 @@ void bindMoment(MYSQL_BIND &bind, Value &value, const QDate &date, const QTime &
 
 void bindValue(MYSQL_BIND &bind, Value &value, const QVariant &variant)
 {
-    value.isNull = variant.isNull() ? 1 : 0;
-    bind.is_null = &value.isNull;
-    const int type = variant.userType();
-    switch (type) {
+    if (!variant.isValid() || variant.isNull()) {
+        bind.buffer_type = MYSQL_TYPE_NULL;
+        return;
+    }
+    switch (variant.userType()) {
+    case QMetaType::Bool:
     case QMetaType::Int:
-    case QMetaType::UInt:
-        value.integer = variant.toInt();
-        bind.buffer_type = MYSQL_TYPE_LONG;
-        bind.is_unsigned = type == QMetaType::UInt;
-        bind.buffer = &value.integer;
-        bind.buffer_length = sizeof(int);
-        break;
+    case QMetaType::Long:
     case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        value.longInteger = variant.toLongLong();
+    case QMetaType::Short:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+        value.integer = variant.toLongLong();
         bind.buffer_type = MYSQL_TYPE_LONGLONG;
-        bind.is_unsigned = type == QMetaType::ULongLong;
-        bind.buffer = &value.longInteger;
+        bind.buffer = &value.integer;
         bind.buffer_length = sizeof(long long);
         break;
-    case QMetaType::Bool:
-        value.truth = variant.toBool() ? 1 : 0;
-        bind.buffer_type = MYSQL_TYPE_TINY;
-        bind.buffer = &value.truth;
-        bind.buffer_length = 1;
+    case QMetaType::UInt:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+    case QMetaType::UShort:
+    case QMetaType::UChar:
+        value.integer = static_cast<long long>(variant.toULongLong());
+        bind.buffer_type = MYSQL_TYPE_LONGLONG;
+        bind.is_unsigned = 1;
+        bind.buffer = &value.integer;
+        bind.buffer_length = sizeof(long long);
         break;
     case QMetaType::Double:
+    case QMetaType::Float:
         value.real = variant.toDouble();
         bind.buffer_type = MYSQL_TYPE_DOUBLE;
         bind.buffer = &value.real;
@@ -187,17 +189,51 @@ RawClient::Replay::~Replay() = default;
 RawClient::Replay::Replay(Replay &&) noexcept = default;
 RawClient::Replay &RawClient::Replay::operator=(Replay &&) noexcept = default;
 
-RawClient::RawClient(st_mysql *session)
-    : mysql_(session)
+RawClient::RawClient(const ConnectionSettings &settings)
+    : mysql_(mysql_init(nullptr))
 {
+    if (!mysql_)
+        throw std::runtime_error("the client library cannot start a session");
+    mysql_optionsv(mysql_, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    const QByteArray ca = QDir::toNativeSeparators(settings.tls.ca).toLocal8Bit();
+    const QByteArray cert = QDir::toNativeSeparators(settings.tls.cert).toLocal8Bit();
+    const QByteArray key = QDir::toNativeSeparators(settings.tls.key).toLocal8Bit();
+    if (settings.tls.enabled()) {
+        const my_bool on = 1;
+        mysql_optionsv(mysql_, MYSQL_OPT_SSL_CA, ca.constData());
+        if (!cert.isEmpty()) {
+            mysql_optionsv(mysql_, MYSQL_OPT_SSL_CERT, cert.constData());
+            mysql_optionsv(mysql_, MYSQL_OPT_SSL_KEY, key.constData());
+        }
+        mysql_optionsv(mysql_, MYSQL_OPT_SSL_ENFORCE, &on);
+        mysql_optionsv(mysql_, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &on);
+    }
+    const QByteArray host = settings.host.toUtf8();
+    const QByteArray user = settings.user.toUtf8();
+    const QByteArray password = settings.password.toUtf8();
+    const QByteArray database = settings.database.toUtf8();
+    if (!mysql_real_connect(mysql_, host.isEmpty() ? nullptr : host.constData(), user.constData(), password.constData(),
+            database.isEmpty() ? nullptr : database.constData(), unsigned(settings.port), nullptr, 0)) {
+        const std::string error = QStringLiteral("the bare client cannot connect to %1:%2: %3")
+                                      .arg(settings.host)
+                                      .arg(settings.port)
+                                      .arg(QString::fromUtf8(mysql_error(mysql_)))
+                                      .toStdString();
+        mysql_close(mysql_);
+        throw std::runtime_error(error);
+    }
 }
 
-RawClient::~RawClient() = default;
-
-std::shared_ptr<RawClient::Prepared> RawClient::prepared(const QString &text)
+RawClient::~RawClient()
 {
-    if (const std::shared_ptr<Prepared> kept = prepared_.value(text))
-        return kept;
+    prepared_.clear();
+    mysql_close(mysql_);
+}
+
+std::shared_ptr<RawClient::Prepared> RawClient::prepared(const QString &text, Kept &kept)
+{
+    if (const std::shared_ptr<Prepared> found = kept.value(text))
+        return found;
     auto made = std::make_shared<Prepared>();
     made->text = text;
     made->statement = mysql_stmt_init(mysql_);
@@ -215,11 +251,22 @@ std::shared_ptr<RawClient::Prepared> RawClient::prepared(const QString &text)
             bindCell(made->columns[i], made->cells[i], fields[i]);
         mysql_free_result(metadata);
     }
-    prepared_.insert(text, made);
+    kept.insert(text, made);
     return made;
 }
 
 RawClient::Replay RawClient::prepare(const QList<SentStatement> &statements)
+{
+    return make(statements, prepared_);
+}
+
+RawClient::Replay RawClient::prepareAfresh(const QList<SentStatement> &statements)
+{
+    Kept own;
+    return make(statements, own);
+}
+
+RawClient::Replay RawClient::make(const QList<SentStatement> &statements, Kept &kept)
 {
     Replay replay;
     for (const SentStatement &sent : statements) {
@@ -227,7 +274,7 @@ RawClient::Replay RawClient::prepare(const QList<SentStatement> &statements)
         round->kind = sent.kind;
         round->text = sent.text.toUtf8();
         if (sent.kind == SentStatement::Kind::Prepared) {
-            round->prepared = prepared(sent.text);
+            round->prepared = prepared(sent.text, kept);
             if (mysql_stmt_param_count(round->prepared->statement) != static_cast<unsigned long>(sent.values.size()))
                 throw std::runtime_error(
                     QStringLiteral("%1 values for: %2").arg(sent.values.size()).arg(sent.text).toStdString());

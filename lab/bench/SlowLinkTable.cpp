@@ -3,14 +3,17 @@
 #include "LinkRelay.h"
 #include "Measure.h"
 #include "RawClient.h"
+#include "StepRecorder.h"
 #include "WindowControls.h"
 
 #include "board/ServiceBoard.h"
 #include "data/Connection.h"
+#include "data/DatabaseSession.h"
 #include "job/JobWindow.h"
 #include "login/LoginDialog.h"
 #include "requests/ProductSearchWindow.h"
 #include "requests/RequestWindow.h"
+#include "ui/Application.h"
 #include "ui/GlowButton.h"
 #include "ui/Messages.h"
 
@@ -182,20 +185,28 @@ private:
         const std::optional<JobRef> ref = board_->model().jobFor(problemRow(problem));
         if (!ref)
             qFatal("the problem %d is not open", problem);
-        auto *request = new RequestWindow(board_->connection(), *ref, board_->session(), board_.get());
+        auto *request = new RequestWindow(board_->database(), *ref, board_->session(), board_.get());
         request->show();
         waitUntilExposed(request);
         QLineEdit *code = required(fieldCaptioned(request, QStringLiteral("CÓDIGO PRODUTO/SERVIÇO:")), "product code");
         QAbstractButton *insert = required(buttonCaptioned(request, QStringLiteral("INSERIR")), "INSERIR button");
+        // The code's lookup answers without holding input: the insert waits
+        // for it to find the product, and the step for the lookup of the code
+        // emptied after the insert.
+        const auto lookingUp = [request] { return request->model().lookingUp(); };
         steps << measure(QStringLiteral("insert a part request"), requestStatements,
-            { [code, insert] {
+            { [code, insert, lookingUp] {
                  code->setText(QStringLiteral("123"));
+                 waitWhile(lookingUp);
                  if (!insert->isEnabled())
                      qFatal("the product 123 was not found");
              },
-                [insert] { insert->click(); } });
+                [insert, lookingUp] {
+                    insert->click();
+                    waitWhile(lookingUp);
+                } });
 
-        auto *search = new ProductSearchWindow(board_->connection(), board_->session(), request);
+        auto *search = new ProductSearchWindow(board_->database(), board_->session(), request);
         search->show();
         waitUntilExposed(search);
         QLineEdit *searchText = required(fieldCaptioned(search, QStringLiteral("DIGITE A DESCRIÇÃO DO PRODUTO")),
@@ -207,8 +218,9 @@ private:
                  const QSignalBlocker quiet(searchText);
                  searchText->clear();
              },
-                [searchText, products] {
+                [search, searchText, products] {
                     searchText->setText(QStringLiteral("FREIO"));
+                    waitWhile([search] { return search->model().searching(); });
                     products->repaint();
                 } });
 
@@ -224,13 +236,14 @@ private:
         QList<SessionLog::Command> commands;
     };
 
-    // A new terminal: its board, whose connection opens at the first login.
-    // The refresh timer's tick would refresh in the middle of a step: the
-    // board lets it go.
+    // A new terminal: its database session and its board, whose connection
+    // opens at the first login. The refresh timer's tick would refresh in the
+    // middle of a step: the board lets it go.
     void newBoard()
     {
         board_.reset();
-        board_ = std::make_unique<ServiceBoard>(settings_);
+        database_ = std::make_unique<DatabaseSession>(settings_, &Application::serverFileMissing);
+        board_ = std::make_unique<ServiceBoard>(*database_);
         QObject::disconnect(&board_->model().refreshTimer(), nullptr, &board_->model(), nullptr);
     }
 
@@ -258,10 +271,19 @@ private:
                 } });
     }
 
+    // The terminal's session number is asked through its connection before
+    // the step, outside the logs and the relay's counts; the login's step is
+    // the one that connects, so its number is asked after it, once the logs
+    // are off. Either way the step must have run on that one session.
     Run runOnce(const Step &step, bool withCommands)
     {
         QCoreApplication::processEvents();
         step.prepare();
+        Connection &connection = board_->connection();
+        std::optional<qint64> session;
+        if (connection.connected())
+            session = serverSessionId(connection);
+        const int connectNumber = connection.session();
         log_.begin(withCommands);
         relay_.resetCounts();
         QElapsedTimer clock;
@@ -271,10 +293,13 @@ private:
         run.wallMs = double(clock.nsecsElapsed()) / 1e6;
         run.roundTrips = relay_.roundTrips();
         log_.end();
-        const qint64 session = RawClient(board_->connection().clientSession()).sessionId();
-        run.serverMs = log_.serverMs(session);
+        if (!connection.connected() || (session && connection.session() != connectNumber))
+            qFatal("the terminal's session did not last through the step");
+        if (!session)
+            session = serverSessionId(connection);
+        run.serverMs = log_.serverMs(*session);
         if (withCommands)
-            run.commands = log_.commands(session);
+            run.commands = log_.commands(*session);
         step.leave();
         return run;
     }
@@ -317,7 +342,7 @@ private:
         const std::optional<JobRef> ref = board_->model().jobFor(problemRow(problem));
         if (!ref)
             qFatal("the problem %d is not open", problem);
-        return new JobWindow(board_->connection(), *ref, board_->session(), board_.get());
+        return new JobWindow(board_->database(), *ref, board_->session(), board_.get());
     }
 
     void leaveJob(JobWindow *window)
@@ -372,6 +397,8 @@ private:
     LinkRelay relay_;
     ConnectionSettings settings_;
     int repetitions_;
+    // Declared before the board, so that it goes after it.
+    std::unique_ptr<DatabaseSession> database_;
     std::unique_ptr<ServiceBoard> board_;
 };
 

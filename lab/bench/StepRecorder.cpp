@@ -28,14 +28,24 @@ QList<StepRecorder::Command> statementsOf(const QList<StepRecorder::Command> &co
 
 } // namespace
 
+qint64 serverSessionId(Connection &connection)
+{
+    const Rows rows = connection.executeText(QStringLiteral("SELECT CONNECTION_ID()")).rows;
+    if (rows.rowCount() != 1 || rows.isNull(0, 0))
+        qFatal("the server did not give the program's session its number");
+    return rows.value(0, 0).toLongLong();
+}
+
 StepRecorder::StepRecorder(Connection &connection, RawClient &raw)
     : connection_(connection)
     , raw_(raw)
 {
     raw_.send(QStringLiteral("SET GLOBAL log_output = 'TABLE'"));
+    const Rows mode = connection_.executeText(QStringLiteral("SELECT @@SESSION.sql_mode")).rows;
+    raw_.send(QStringLiteral("SET SESSION sql_mode = '%1'").arg(mode.value(0, 0).toString()));
 }
 
-QList<StepRecorder::Command> StepRecorder::logged(const std::function<void()> &run)
+QList<StepRecorder::Command> StepRecorder::logged(qint64 session, const std::function<void()> &run)
 {
     // Off first: a run that ended half-way may have left it on.
     raw_.send(logOff);
@@ -44,9 +54,8 @@ QList<StepRecorder::Command> StepRecorder::logged(const std::function<void()> &r
     run();
     raw_.send(logOff);
     QList<Command> commands;
-    const QList<QStringList> rows
-        = raw_.rows(QStringLiteral("SELECT command_type, argument FROM mysql.general_log WHERE thread_id = %1")
-                        .arg(raw_.sessionId()));
+    const QList<QStringList> rows = raw_.rows(
+        QStringLiteral("SELECT command_type, argument FROM mysql.general_log WHERE thread_id = %1").arg(session));
     for (const QStringList &row : rows)
         commands << Command { row.value(0), row.value(1) };
     if (!commands.isEmpty() && commands.constLast() == Command { query, logOff })
@@ -56,16 +65,22 @@ QList<StepRecorder::Command> StepRecorder::logged(const std::function<void()> &r
 
 StepRecorder::Step StepRecorder::record(const std::function<void()> &step)
 {
+    const qint64 session = serverSessionId(connection_);
+    const int connectNumber = connection_.session();
     QList<Traced> traced;
     connection_.setStatementTrace([&traced](const QString &text, const QList<QVariant> &values) {
         traced << Traced { text, values };
     });
-    const QList<Command> commands = logged(step);
+    const QList<Command> commands = logged(session, step);
     connection_.setStatementTrace({});
+    if (connection_.session() != connectNumber)
+        qFatal("the program's connection connected again during the step: its statements are not all in the log of"
+               " the session %lld",
+            session);
 
     // Each execution is the next traced statement; a text is one when the
-    // program sent it through the connection, else the driver's own (a
-    // unit's START TRANSACTION, COMMIT or ROLLBACK).
+    // program sent it through the connection, else the connection's own (a
+    // unit's BEGIN WORK, COMMIT or ROLLBACK).
     Step recorded;
     qsizetype next = 0;
     for (const Command &command : commands) {
@@ -81,7 +96,7 @@ StepRecorder::Step StepRecorder::record(const std::function<void()> &step)
                 ++next;
             recorded.statements << SentStatement { SentStatement::Kind::Text, command.argument, {} };
         } else if (command.kind != QLatin1String("Close stmt")) {
-            ++recorded.driverRequests[command.kind];
+            ++recorded.connectionRequests[command.kind];
         }
     }
     if (next != traced.size())
@@ -94,17 +109,16 @@ QString StepRecorder::difference(const Step &step)
 {
     // The server writes an execution's values into its log only for a
     // statement prepared while the log was on: the reference's are prepared
-    // afresh here; the program's, where it prepared them before the step,
-    // show their placeholders.
-    const QList<Command> replayed = statementsOf(logged([&] {
-        RawClient fresh(raw_.session());
-        fresh.run(fresh.prepare(step.statements));
-    }));
+    // afresh here; the program's, which its session keeps from their first
+    // use, show their placeholders, in the text the server keeps (without the
+    // spaces around it).
+    const QList<Command> replayed
+        = statementsOf(logged(raw_.sessionId(), [&] { raw_.run(raw_.prepareAfresh(step.statements)); }));
     for (qsizetype i = 0; i < qMax(replayed.size(), step.received.size()); ++i) {
         const Command program = step.received.value(i);
         const Command reference = replayed.value(i);
-        const bool placeholders
-            = program.kind == execute && reference.kind == execute && program.argument == step.statements.at(i).text;
+        const bool placeholders = program.kind == execute && reference.kind == execute
+            && program.argument.trimmed() == step.statements.at(i).text.trimmed();
         if (!(program == reference) && !placeholders)
             return QStringLiteral("statement %1: the program sent %2 \"%3\", the reference %4 \"%5\"")
                 .arg(i + 1)

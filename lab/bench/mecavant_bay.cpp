@@ -41,6 +41,7 @@
 #include "WindowControls.h"
 #include "board/ServiceBoard.h"
 #include "data/Connection.h"
+#include "data/DatabaseSession.h"
 #include "data/ServerWait.h"
 #include "data/Statement.h"
 #include "job/JobWindow.h"
@@ -410,7 +411,8 @@ int main(int argc, char *argv[])
         return true;
     });
 
-    ServiceBoard board;
+    DatabaseSession database(ConnectionSettings::fromEnvironment(), &Application::serverFileMissing);
+    ServiceBoard board(database);
     // The login's result, as the tests give it.
     Session session;
     session.user = parser.value(QStringLiteral("user-code")).toInt();

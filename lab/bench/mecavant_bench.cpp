@@ -8,6 +8,7 @@
 
 #include "board/ServiceBoard.h"
 #include "data/Connection.h"
+#include "data/DatabaseSession.h"
 #include "job/JobWindow.h"
 #include "requests/ProductSearchWindow.h"
 #include "requests/RequestWindow.h"
@@ -57,12 +58,12 @@ Pair measureWindows(const QString &name, StepRecorder &recorder, RawClient &raw,
     if (!difference.isEmpty())
         qFatal("%s: the reference does not send what the program sent: %s", qPrintable(name), qPrintable(difference));
     const RawClient::Replay replay = raw.prepare(recorded.statements);
-    QStringList driver;
-    for (auto request = recorded.driverRequests.cbegin(); request != recorded.driverRequests.cend(); ++request)
-        driver << QStringLiteral("%1 \"%2\"").arg(request.value()).arg(request.key());
-    std::printf("%s: both send %d statement%s; the program's driver also sent %s\n", qPrintable(name),
+    QStringList besides;
+    for (auto request = recorded.connectionRequests.cbegin(); request != recorded.connectionRequests.cend(); ++request)
+        besides << QStringLiteral("%1 \"%2\"").arg(request.value()).arg(request.key());
+    std::printf("%s: both send %d statement%s; the program's connection also sent %s\n", qPrintable(name),
         int(recorded.statements.size()), recorded.statements.size() == 1 ? "" : "s",
-        driver.isEmpty() ? "nothing else" : qPrintable(driver.join(QStringLiteral(", "))));
+        besides.isEmpty() ? "nothing else" : qPrintable(besides.join(QStringLiteral(", "))));
     return measurePair(repetitions, nextAction, step, [&] { raw.run(replay); });
 }
 
@@ -116,7 +117,7 @@ void print(const QList<Result> &results)
 }
 
 // Measures 1 to 5: each step of the program against the bare client's
-// reference, on the board's own session.
+// reference, the board's session against the bare client's own.
 QList<Result> measureAgainstReference(ServiceBoard *board, RawClient &raw, bool withProcesses)
 {
     // Steps of a few milliseconds swing most with the machine's other work:
@@ -142,16 +143,16 @@ QList<Result> measureAgainstReference(ServiceBoard *board, RawClient &raw, bool 
     const QString jobName = QStringLiteral("2. open a job and leave it");
     const Pair jobFigures = measureWindows(
         jobName, recorder, raw, shortRepetitions, [] {},
-        [board, &connection, &job] {
-            auto *window = new JobWindow(connection, *job, board->session(), board);
+        [board, &job] {
+            auto *window = new JobWindow(board->database(), *job, board->session(), board);
             window->exitButton()->click();
             delete window;
             board->model().jobWindowClosed();
         });
     results << Result { jobName, jobFigures.program, jobFigures.raw, QStringLiteral("ms") };
 
-    auto *request = new RequestWindow(connection, *job, board->session(), board);
-    auto *search = new ProductSearchWindow(connection, board->session(), request);
+    auto *request = new RequestWindow(board->database(), *job, board->session(), board);
+    auto *search = new ProductSearchWindow(board->database(), board->session(), request);
     search->show();
     waitUntilExposed(search);
     QLineEdit *searchText = required(
@@ -166,8 +167,9 @@ QList<Result> measureAgainstReference(ServiceBoard *board, RawClient &raw, bool 
                 const QSignalBlocker quiet(searchText);
                 searchText->clear();
             },
-            [searchText, products, word] {
+            [search, searchText, products, word] {
                 searchText->setText(word);
+                waitWhile([search] { return search->model().searching(); });
                 products->repaint();
             });
         results << Result { searchName, keystroke.program, keystroke.raw, QStringLiteral("ms") };
@@ -176,10 +178,21 @@ QList<Result> measureAgainstReference(ServiceBoard *board, RawClient &raw, bool 
 
     QLineEdit *code = required(fieldCaptioned(request, QStringLiteral("CÓDIGO PRODUTO/SERVIÇO:")), "product code");
     QAbstractButton *insert = required(buttonCaptioned(request, QStringLiteral("INSERIR")), "INSERIR button");
+    // The code's lookup answers without holding input: the insert waits for
+    // it to find the product, and the step for the lookup of the code emptied
+    // after the insert.
+    const auto lookingUp = [request] { return request->model().lookingUp(); };
     const QString insertName = QStringLiteral("4. insert a request, reload the list");
     const Pair insertFigures = measureWindows(
-        insertName, recorder, raw, shortRepetitions, [code] { code->setText(QStringLiteral("123")); },
-        [insert] { insert->click(); });
+        insertName, recorder, raw, shortRepetitions,
+        [code, lookingUp] {
+            code->setText(QStringLiteral("123"));
+            waitWhile(lookingUp);
+        },
+        [insert, lookingUp] {
+            insert->click();
+            waitWhile(lookingUp);
+        });
     results << Result { insertName, insertFigures.program, insertFigures.raw, QStringLiteral("ms") };
 
     if (withProcesses) {
@@ -209,7 +222,8 @@ int runBenchmark(int argc, char *argv[])
     Messages::setResponder(
         [](const Messages::Message &message) -> bool { qFatal("unexpected message: %s", qPrintable(message.text)); });
 
-    auto *board = new ServiceBoard;
+    DatabaseSession database(ConnectionSettings::fromEnvironment(), &Application::serverFileMissing);
+    auto *board = new ServiceBoard(database);
     // The refresh timer's tick would refresh the board in the middle of
     // another measure: the board lets it go.
     QObject::disconnect(&board->model().refreshTimer(), nullptr, &board->model(), nullptr);
@@ -222,11 +236,9 @@ int runBenchmark(int argc, char *argv[])
     board->showMaximized();
     waitUntilExposed(board);
     board->refresh(); // connects, and brings the schema up to date, before anything is timed
-    Connection &connection = board->connection();
-    st_mysql *clientSession = connection.clientSession();
-    if (!clientSession)
-        qFatal("the database driver hands out no client session");
-    RawClient raw(clientSession);
+    // The bare client's session goes where the board's went, sys.txt's server
+    // included.
+    RawClient raw(board->connection().settings());
 
     if (!slowLinkOnly)
         print(measureAgainstReference(board, raw, withProcesses));

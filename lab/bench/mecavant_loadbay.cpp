@@ -24,6 +24,7 @@
 //   MSG <kind> <text> | DONE | FAIL <why>
 #include "BayRecord.h"
 #include "board/ServiceBoard.h"
+#include "data/DatabaseSession.h"
 #include "ui/Application.h"
 #include "ui/Messages.h"
 
@@ -84,7 +85,8 @@ int main(int argc, char *argv[])
         return true;
     });
 
-    ServiceBoard board;
+    DatabaseSession database(ConnectionSettings::fromEnvironment(), &Application::serverFileMissing);
+    ServiceBoard board(database);
     QObject::disconnect(&board.model().refreshTimer(), nullptr, &board.model(), nullptr);
     // The login's result: the refresh only asks whether somebody is logged in.
     Session session;

@@ -581,8 +581,18 @@ public:
     }
 
     // Executes a statement prepared once per session, preparing it first where
-    // this session has not yet: in the same round trip where the server can.
-    static void execute(ClientState &client, const QString &text, const QVariantList &values, Outcome &outcome)
+    // this session has not yet: in the same round trip where the server can,
+    // outside a unit of work.
+    //
+    // Inside a unit it is prepared first and executed after. The execution
+    // sent with a prepare names "the statement prepared last"; a Galera node
+    // that aborted the session's transaction while it idled refuses the
+    // prepare as a deadlock but keeps the session's earlier statement as the
+    // last one, and runs that with the new values, outside the unit: a write
+    // nobody asked for. Outside a unit there is no transaction to abort, and a
+    // refused prepare leaves no statement to run.
+    static void execute(
+        ClientState &client, const QString &text, const QVariantList &values, bool inUnit, Outcome &outcome)
     {
         QElapsedTimer clock;
         clock.start();
@@ -599,7 +609,7 @@ public:
             }
             client.prepared.insert(text, statement);
             const QByteArray bytes = text.toUtf8();
-            if (client.direct) {
+            if (client.direct && !inUnit) {
                 unsigned count = parameters.count();
                 mysql_stmt_attr_set(statement, STMT_ATTR_PREBIND_PARAMS, &count);
                 failedHere = (count > 0 && mysql_stmt_bind_param(statement, parameters.binds()))
@@ -623,6 +633,11 @@ public:
             }
         }
         if (failedHere) {
+            // A handle whose prepare never answered has no number of its own:
+            // its close would name the session's last statement, which
+            // another handle holds. It is freed without a word to the server.
+            if (statement->stmt_id == static_cast<unsigned long>(-1))
+                statement->state = MYSQL_STMT_INITTED;
             const QString message = stale ? QStringLiteral("The columns of the statement's result have changed")
                                           : QString::fromUtf8(mysql_stmt_error(statement));
             // Numbered as the client library numbers a result that does not
@@ -652,7 +667,7 @@ public:
                 if (outcome.error)
                     return;
             }
-            execute(client, text, values, outcome);
+            execute(client, text, values, false, outcome);
             if (!outcome.error)
                 return;
             const QString number = outcome.error->nativeCode();
@@ -879,13 +894,14 @@ StatementResult Connection::execute(const QString &text, const QVariantList &val
         statementTrace_(text, values);
     ensureConnected();
     const Connecting with = connecting();
+    const bool inUnit = inTransaction_;
     const auto send = [&] {
         Outcome outcome;
         onServer([&] {
             if (!client_->mysql)
                 ClientCalls::connectHere(*client_, with, outcome);
             if (!outcome.error)
-                ClientCalls::execute(*client_, text, values, outcome);
+                ClientCalls::execute(*client_, text, values, inUnit, outcome);
             outcome.take(*client_);
         });
         takeOutcome(outcome);

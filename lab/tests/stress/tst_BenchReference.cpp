@@ -6,12 +6,11 @@
 #include "data/Statement.h"
 #include "data/WriteTransaction.h"
 
-#include <QSqlQuery>
 #include <memory>
 
 // The benchmark's reference: what a step of the program sent, read from the
 // server's general log and the connection's trace, sent again through the
-// bare client on the program's own session. The server must receive the same
+// bare client on a session of its own. The server must receive the same
 // statements from both, sent the same way (prepared or as text) and with the
 // same values, so that a figure compares the program with the client library
 // doing the very same work.
@@ -40,9 +39,7 @@ private Q_SLOTS:
         db = std::make_unique<TestDatabase>(QStringLiteral("bench_reference"), TestDatabase::Account::Administrator);
         db->exec(QStringLiteral("create table replayed (id int auto_increment primary key, label varchar(20))"));
         context = std::make_unique<TestContext>();
-        st_mysql *session = context->connection.clientSession();
-        QVERIFY(session);
-        raw = std::make_unique<RawClient>(session);
+        raw = std::make_unique<RawClient>(context->connection.settings());
         recorder = std::make_unique<StepRecorder>(context->connection, *raw);
     }
 
@@ -85,11 +82,10 @@ private Q_SLOTS:
     {
         Statement count(
             context->connection, QStringLiteral("countRequests"), QStringLiteral("select count(*) from replayed"));
-        QSqlQuery setting(context->connection.database());
 
         const StepRecorder::Step step = recorder->record([&] {
             count.open();
-            QVERIFY(context->connection.executeText(setting, QStringLiteral("set @replayed = 1")));
+            context->connection.executeText(QStringLiteral("set @replayed = 1"));
         });
 
         QCOMPARE(
@@ -98,7 +94,7 @@ private Q_SLOTS:
     }
 
     // A unit of work is replayed whole, with the begin and the commit that
-    // the driver sends for it: the bare client's run writes its row too.
+    // the connection sends for it: the bare client's run writes its row too.
     void unitOfWork()
     {
         Statement insert(context->connection, QStringLiteral("insertReplayed"),
