@@ -1,4 +1,5 @@
 #include "ScriptedMessages.h"
+#include "TestContext.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "TestSession.h"
@@ -75,14 +76,6 @@ class AccessibilityTest : public QObject
 
     std::unique_ptr<TestDatabase> db;
     std::unique_ptr<DatabaseSession> database;
-    // The program's session, as start-up makes it, for the boards of the test.
-    DatabaseSession &databaseSession()
-    {
-        if (!database)
-            database = std::make_unique<DatabaseSession>(
-                ConnectionSettings::fromEnvironment(), &Application::serverFileMissing);
-        return *database;
-    }
     std::unique_ptr<ServiceBoard> board;
 
     // The job on the first problem of the board's first order, as a double
@@ -123,7 +116,8 @@ insert into pedidoitens (coditem, numped, codprod, codproblema, codfunc, impress
 insert into solicitacaoitens (codsolicitacao, dtsolicitacao, codusur, usuario, codprod, qt, status, numped,
   codproblema) values (1, curdate(), 7, 'MECANICO', 2, 3, 'P', 5001, 51);
 )sql"));
-        board = std::make_unique<ServiceBoard>(databaseSession());
+        database = programSession();
+        board = std::make_unique<ServiceBoard>(*database);
         board->model().setSession(mechanic());
     }
 

@@ -1,5 +1,6 @@
 #include "ModalDriver.h"
 #include "ScriptedMessages.h"
+#include "TestContext.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "TestSession.h"
@@ -30,14 +31,6 @@ class ServiceBoardTest : public QObject
 
     std::unique_ptr<TestDatabase> db;
     std::unique_ptr<DatabaseSession> database;
-    // The program's session, as start-up makes it, for the boards of the test.
-    DatabaseSession &databaseSession()
-    {
-        if (!database)
-            database = std::make_unique<DatabaseSession>(
-                ConnectionSettings::fromEnvironment(), &Application::serverFileMissing);
-        return *database;
-    }
     std::unique_ptr<ServiceBoard> board;
 
     template <class Widget> Widget *part(const char *name) const
@@ -83,7 +76,8 @@ insert into problemaitens (codproblema, numped, descricao, dtinicio, dtfim) valu
   (3, 100, 'Pneu furado', curdate(), curdate()), (4, 200, 'Farol queimado', null, null);
 )sql"));
         Application::resetTerminated();
-        board = std::make_unique<ServiceBoard>(databaseSession());
+        database = programSession();
+        board = std::make_unique<ServiceBoard>(*database);
         board->model().setSession(mechanic());
         board->refresh();
     }
@@ -368,7 +362,7 @@ insert into problemaitens (codproblema, numped, descricao, dtinicio, dtfim) valu
     // first one writes both status texts.
     void statusTextsFollowTheRefresh()
     {
-        board = std::make_unique<ServiceBoard>(databaseSession());
+        board = std::make_unique<ServiceBoard>(*database);
         QCOMPARE(label("orderCount")->text(), QStringLiteral("Label16"));
         QCOMPARE(label("lastSearch")->text(), QStringLiteral("Label16"));
         board->model().setSession(mechanic());

@@ -1,5 +1,7 @@
 #include "TestContext.h"
 
+#include "ui/Application.h"
+
 namespace
 {
 
@@ -13,6 +15,11 @@ ConnectionSettings testSettings(quint16 port)
 }
 
 } // namespace
+
+std::unique_ptr<DatabaseSession> programSession()
+{
+    return std::make_unique<DatabaseSession>(ConnectionSettings::fromEnvironment(), &Application::serverFileMissing);
+}
 
 // Without sys.txt the connection keeps the loopback address.
 TestContext::TestContext(quint16 port)
