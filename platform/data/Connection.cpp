@@ -638,11 +638,18 @@ public:
             // another handle holds. It is freed without a word to the server.
             if (statement->stmt_id == static_cast<unsigned long>(-1))
                 statement->state = MYSQL_STMT_INITTED;
+            // An error that ends a result half-way through its rows (a
+            // cluster node aborting the unit, a lost link) is the session's,
+            // where the statement carries none.
+            const bool ownError = mysql_stmt_errno(statement) != 0;
             const QString message = stale ? QStringLiteral("The columns of the statement's result have changed")
-                                          : QString::fromUtf8(mysql_stmt_error(statement));
+                : ownError                ? QString::fromUtf8(mysql_stmt_error(statement))
+                                          : QString::fromUtf8(mysql_error(client.mysql));
             // Numbered as the client library numbers a result that does not
             // fit the statement's buffers.
-            const QString number = stale ? QStringLiteral("2057") : code(mysql_stmt_errno(statement));
+            const QString number = stale ? QStringLiteral("2057")
+                : ownError               ? code(mysql_stmt_errno(statement))
+                                         : code(mysql_errno(client.mysql));
             // A statement that failed is prepared anew at its next use: its
             // state on the server and in the client is not relied on.
             client.forget(text);
