@@ -86,6 +86,10 @@ void Statement::take(const StatementResult &result, bool forResult, bool replaci
     rowsAffected_ = result.hasResult ? result.rows.rowCount() : result.rowsAffected;
     lastInsertId_ = forResult ? 0 : result.lastInsertId;
     if (forResult && result.hasResult) {
+        // Every new result is announced before it comes, the first one too,
+        // so that whoever shows it knows the change is the statement's own.
+        if (!replacing)
+            Q_EMIT aboutToChange();
         rows_ = result.rows;
         active_ = true;
         Q_EMIT opened();

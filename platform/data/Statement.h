@@ -74,8 +74,9 @@ public:
     QString text(int row, const QString &name) const;
 
 Q_SIGNALS:
-    // The result is about to go: a run replaces it (opened), or nothing does
-    // (closed). Item models over it begin their reset here.
+    // The result is about to change: a run brings one (opened), or the one
+    // there goes and none comes (closed). Item models over it begin their
+    // reset here.
     void aboutToChange();
     // A run brought a result.
     void opened();
