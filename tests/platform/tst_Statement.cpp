@@ -293,6 +293,36 @@ private Q_SLOTS:
         QCOMPARE(names, found);
     }
 
+    // An error the server meets half-way through a result, after rows went
+    // out (a subquery that finds two rows for the last row; a cluster node
+    // aborting the unit), reaches the caller with its number and text: the
+    // client library records it on the session, not on the statement.
+    void errorHalfWayThroughTheRowsIsTheServers()
+    {
+        db->exec(QStringLiteral("create table linhas (id int primary key, texto varchar(200), chave int)"));
+        db->exec(QStringLiteral("create table chaves (chave int, n int)"));
+        db->exec(QStringLiteral("insert into linhas select seq, repeat('x', 200), 1 from seq_1_to_2000"));
+        db->exec(QStringLiteral("update linhas set chave = 2 where id = 2000"));
+        db->exec(QStringLiteral("insert into chaves values (1, 1), (2, 1), (2, 2)"));
+        Statement statement(*connection, QStringLiteral("qry"),
+            QStringLiteral("select id, texto, (select n from chaves where chaves.chave = linhas.chave) as n"
+                           " from linhas where id > ? order by id"));
+        statement.bind(0, 0);
+        try {
+            statement.open();
+            QFAIL("the statement opened");
+        } catch (const DatabaseError &error) {
+            QCOMPARE(error.nativeCode(), QStringLiteral("1242"));
+            QVERIFY(!error.message().isEmpty());
+        }
+        // The session goes on.
+        Statement one(
+            *connection, QStringLiteral("qry"), QStringLiteral("select count(*) as n from linhas where id > ?"));
+        one.bind(0, 1999);
+        one.open();
+        QCOMPARE(one.text(0, QStringLiteral("n")), QStringLiteral("1"));
+    }
+
     // The value of a placeholder alone in the select list, whose size the
     // server cannot know when it prepares the statement, reads back in full.
     void placeholderAloneInTheSelectListReadsBack()
