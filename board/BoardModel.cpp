@@ -84,21 +84,31 @@ void BoardModel::tick()
     refreshTimer_.stop();
     if (!session_.loggedIn())
         return;
-    // The store is the session's and may answer after the board went.
-    const QPointer<BoardModel> self(this);
-    store_.readOrdersLater(
-        [self](const DatabaseError *error) {
-            if (self)
-                self->ordersRead(error);
-        },
-        [self] {
-            if (self)
-                self->refreshTimer_.start();
-        });
+    store_.readOrdersLater(whenRead(&BoardModel::ordersRead), whenReplaced());
 }
 
-// A read the person's own refresh or choice of an order replaced (superseded)
-// leaves the timer counting again from there.
+// The store is the session's and may answer after the board went: its
+// answers reach the board only while it lives.
+std::function<void(const DatabaseError *)> BoardModel::whenRead(void (BoardModel::*step)(const DatabaseError *))
+{
+    const QPointer<BoardModel> self(this);
+    return [self, step](const DatabaseError *error) {
+        if (self)
+            (self.data()->*step)(error);
+    };
+}
+
+// A read the person's own refresh or choice of an order replaced leaves the
+// timer counting again from there.
+std::function<void()> BoardModel::whenReplaced()
+{
+    const QPointer<BoardModel> self(this);
+    return [self] {
+        if (self)
+            self->refreshTimer_.start();
+    };
+}
+
 void BoardModel::ordersRead(const DatabaseError *error)
 {
     if (error)
@@ -108,17 +118,7 @@ void BoardModel::ordersRead(const DatabaseError *error)
         store_.closeProblems();
         return problemsRead(nullptr);
     }
-    const QPointer<BoardModel> self(this);
-    store_.readProblemsLater(
-        orderNumber(currentOrder_),
-        [self](const DatabaseError *error) {
-            if (self)
-                self->problemsRead(error);
-        },
-        [self] {
-            if (self)
-                self->refreshTimer_.start();
-        });
+    store_.readProblemsLater(orderNumber(currentOrder_), whenRead(&BoardModel::problemsRead), whenReplaced());
 }
 
 void BoardModel::problemsRead(const DatabaseError *error)

@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QTimer>
+#include <functional>
 #include <optional>
 
 class Connection;
@@ -102,6 +103,8 @@ private:
     void ordersRead(const DatabaseError *error);
     void problemsRead(const DatabaseError *error);
     void tickFailed(const DatabaseError &error);
+    std::function<void(const DatabaseError *)> whenRead(void (BoardModel::*step)(const DatabaseError *));
+    std::function<void()> whenReplaced();
     void showOrderCount();
     void setOutage(const QString &text);
 

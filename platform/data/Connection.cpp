@@ -530,7 +530,7 @@ public:
             Outcome step;
             query(client, statement, {}, with.expected, step);
             outcome.log << step.log;
-            if (step.error && isLostHere(step.error->nativeCode()))
+            if (step.error && Connection::isConnectionLost(step.error->nativeCode()))
                 outcome.error = step.error;
         }
         if (outcome.error)
@@ -660,8 +660,6 @@ public:
         succeeded(outcome, text, clock);
     }
 
-    static bool isLostHere(const QString &number) { return Connection::isConnectionLost(number); }
-
     // A read that holds nobody's input: connected first where the session is
     // closed, and sent once more on a new session after a lost one, or after
     // the client could not read the result of a statement prepared earlier.
@@ -678,7 +676,7 @@ public:
             if (!outcome.error)
                 return;
             const QString number = outcome.error->nativeCode();
-            if (!isLostHere(number) && !(outcome.ranPrepared && clientCouldNotRead(number)))
+            if (!Connection::isConnectionLost(number) && !(outcome.ranPrepared && clientCouldNotRead(number)))
                 return;
             if (attempt == 0)
                 outcome.error.reset();
@@ -692,7 +690,7 @@ public:
     static bool clientCouldNotRead(const QString &number)
     {
         const int value = number.toInt();
-        return !isLostHere(number) && value >= 2000 && value < 3000;
+        return !Connection::isConnectionLost(number) && value >= 2000 && value < 3000;
     }
 
 private:

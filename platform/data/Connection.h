@@ -4,7 +4,6 @@
 #include "data/DatabaseError.h"
 #include "data/Rows.h"
 
-#include <QHash>
 #include <QObject>
 #include <QStringList>
 #include <QVariant>

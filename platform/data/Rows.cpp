@@ -109,11 +109,6 @@ QVariant Rows::value(int row, int column) const
     return QString::fromUtf8(cell);
 }
 
-qsizetype Rows::footprint() const
-{
-    return d_->cells.capacity() + d_->ends.capacity() * qsizetype(sizeof(quint32));
-}
-
 Rows::Builder::Builder(QStringList names, QList<Kind> kinds)
     : data_(std::make_shared<RowsData>())
 {

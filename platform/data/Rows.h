@@ -41,9 +41,6 @@ public:
     // The cell's bytes as the client library gave them (UTF-8 text).
     QByteArray bytes(int row, int column) const;
 
-    // Bytes held by the cells and their offsets.
-    qsizetype footprint() const;
-
     // Built by the session as it reads a result: the columns first, then each
     // row's cells in column order.
     class Builder
