@@ -56,6 +56,7 @@ void ProductSearchModel::search()
     store_.result().close();
     if (searching_) {
         again_ = true;
+        store_.cancelSearch();
         return;
     }
     start();

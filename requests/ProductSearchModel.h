@@ -10,8 +10,9 @@
 // without holding the person's input: typing goes on while the server
 // searches. The result shown is always the current change's: a change lets go
 // of the result, and an answer to an earlier change is dropped. One search at
-// a time is under way; changes made meanwhile are searched as one, for the
-// latest, once it has come back. Nothing is searched before the first change.
+// a time is under way; a change made meanwhile stops it on the server, and
+// the changes made until it has come back are searched as one, for the
+// latest. Nothing is searched before the first change.
 // An error of the search is told (failed) and leaves no result until the next
 // change. Its result is let go with the model.
 class ProductSearchModel : public QObject

@@ -31,6 +31,8 @@ public:
     // The same without holding anybody's input (Statement::openLater).
     void searchLater(const QString &text, ProductType type, bool inStockOnly,
         const std::function<void(const DatabaseError *error)> &done, const std::function<void()> &superseded);
+    // Stops the search sent later, where the server still runs it.
+    void cancelSearch() { search_.cancelLater(); }
     Statement &result() { return search_; }
 
 private:

@@ -4,6 +4,7 @@
 #include "RawClient.h"
 #include "SlowLinkTable.h"
 #include "StepRecorder.h"
+#include "TypingMeasure.h"
 #include "WindowControls.h"
 
 #include "board/ServiceBoard.h"
@@ -214,9 +215,10 @@ int runBenchmark(int argc, char *argv[])
     Application app(argc, argv);
     const QStringList arguments = app.arguments();
     // The growth table's runs take measures 1 to 4 alone; --slow-link runs
-    // the slow-link table alone.
+    // the slow-link table alone, --typing the typing measure alone.
     const bool withProcesses = !arguments.contains(QStringLiteral("--windows-only"));
     const bool slowLinkOnly = arguments.contains(QStringLiteral("--slow-link"));
+    const bool typingOnly = arguments.contains(QStringLiteral("--typing"));
 
     // A message box would wait for a person that is not there.
     Messages::setResponder(
@@ -236,6 +238,15 @@ int runBenchmark(int argc, char *argv[])
     board->showMaximized();
     waitUntilExposed(board);
     board->refresh(); // connects, and brings the schema up to date, before anything is timed
+    if (typingOnly) {
+        const TypingFigures typing = measureTyping(database, session, QStringLiteral("PASTILHA"), 5);
+        std::printf("typing \"%s\" at 8 keys a second (%d rows): longest wait of a key %.1f ms; last key to the"
+                    " grid %.1f ms, %.2f x one search (%.1f ms)\n",
+            qPrintable(typing.word), typing.rows, typing.longestKeyMs, typing.lastKeyToGridMs,
+            typing.lastKeyToGridMs / typing.oneSearchMs, typing.oneSearchMs);
+        delete board;
+        return 0;
+    }
     // The bare client's session goes where the board's went, sys.txt's server
     // included.
     RawClient raw(board->connection().settings());

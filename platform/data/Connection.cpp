@@ -1,12 +1,13 @@
 #include "data/Connection.h"
 
+#include "data/ClientOpen.h"
+#include "data/QueryCanceller.h"
 #include "data/ServerThread.h"
 #include "data/ServerWait.h"
 #include "data/SupportLog.h"
 
 #include <QDate>
 #include <QDateTime>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QTime>
 #include <algorithm>
@@ -16,19 +17,6 @@
 namespace
 {
 
-// How long the terminal waits on the server (seconds). A bay's link may go
-// silent (an access point dies, a cable is pulled on the far side): nothing
-// comes back and nothing is closed, so every wait has an end and a wait that
-// reaches it counts as a lost connection.
-//
-// A reachable server takes a connection in milliseconds, over TLS too; five
-// seconds leave room for a roaming Wi-Fi client and still allow two attempts
-// on a silent link within the reconnect's patience.
-constexpr unsigned connectTimeout = 5;
-// The longest statement the terminal sends waits for another unit's row lock
-// (lockWaitTimeout) and then runs in milliseconds; eight seconds are twice that
-// and end a silent link's wait soon.
-constexpr unsigned readWriteTimeout = 8;
 // After a lost connection the server is tried again for this long: a proxy
 // takes some seconds to notice that the node behind it is gone, and a server
 // restarting some more. A statement that found the link silent and the
@@ -323,6 +311,9 @@ struct Connection::Client {
     MYSQL *mysql = nullptr;
     QHash<QString, MYSQL_STMT *> prepared;
     bool direct = false;
+    // A MariaDB server that stops one execution by its number.
+    bool cancellable = false;
+    quint64 sessionId = 0;
     bool everConnected = false;
     int session = 0;
     QString version;
@@ -363,6 +354,8 @@ struct Connection::Outcome {
     int session = 0;
     QString version;
     bool direct = false;
+    bool cancellable = false;
+    quint64 sessionId = 0;
     StatementResult result;
     std::optional<DatabaseError> error;
     // The statement had been prepared on the session before this execution.
@@ -375,6 +368,8 @@ struct Connection::Outcome {
         session = client.session;
         version = client.version;
         direct = client.direct;
+        cancellable = client.cancellable;
+        sessionId = client.sessionId;
     }
 };
 
@@ -430,62 +425,21 @@ public:
                                   .arg(settings.port)
                                   .arg(settings.database, settings.user, tls));
         };
-        MYSQL *mysql = mysql_init(nullptr);
-        if (!mysql) {
-            connectFailed(outcome, clock, QStringLiteral("The database client could not start a session"), {});
+        const OpenedSession opened = openSession(settings);
+        if (!opened.mysql) {
+            connectFailed(outcome, clock, opened.error, opened.errorCode);
             return;
         }
-        mysql_optionsv(mysql, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-        mysql_optionsv(mysql, MYSQL_OPT_CONNECT_TIMEOUT, &connectTimeout);
-        mysql_optionsv(mysql, MYSQL_OPT_READ_TIMEOUT, &readWriteTimeout);
-        mysql_optionsv(mysql, MYSQL_OPT_WRITE_TIMEOUT, &readWriteTimeout);
-        QByteArray ca, cert, key;
-        if (settings.tls.enabled()) {
-            ca = QDir::toNativeSeparators(settings.tls.ca).toLocal8Bit();
-            cert = QDir::toNativeSeparators(settings.tls.cert).toLocal8Bit();
-            key = QDir::toNativeSeparators(settings.tls.key).toLocal8Bit();
-            const my_bool on = 1;
-            mysql_optionsv(mysql, MYSQL_OPT_SSL_CA, ca.constData());
-            if (!cert.isEmpty()) {
-                mysql_optionsv(mysql, MYSQL_OPT_SSL_CERT, cert.constData());
-                mysql_optionsv(mysql, MYSQL_OPT_SSL_KEY, key.constData());
-            }
-            mysql_optionsv(mysql, MYSQL_OPT_SSL_ENFORCE, &on);
-            mysql_optionsv(mysql, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &on);
-        }
-        const QByteArray host = settings.host.toUtf8();
-        const QByteArray user = settings.user.toUtf8();
-        const QByteArray password = settings.password.toUtf8();
-        const QByteArray database = settings.database.toUtf8();
-        if (!mysql_real_connect(mysql, host.isEmpty() ? nullptr : host.constData(), user.constData(),
-                password.constData(), database.isEmpty() ? nullptr : database.constData(), unsigned(settings.port),
-                nullptr, 0)) {
-            const QString number = code(mysql_errno(mysql));
-            const QString message = connectErrorText(settings, QString::fromUtf8(mysql_error(mysql)), number);
-            mysql_close(mysql);
-            connectFailed(outcome, clock, message, number);
-            return;
-        }
+        MYSQL *mysql = opened.mysql;
         client.mysql = mysql;
         client.everConnected = true;
         ++client.session;
         ++client.stamp;
-        QString cipher;
-        if (settings.tls.enabled()) {
-            const char *used = mysql_get_ssl_cipher(mysql);
-            if (!used || !*used) {
-                client.close();
-                connectFailed(outcome, clock,
-                    QStringLiteral("The connection to %1 is not encrypted: with a certificate authority set"
-                                   " (tls/ca) the program connects over TLS only")
-                        .arg(settings.host),
-                    {});
-                return;
-            }
-            cipher = QString::fromLatin1(used);
-        }
+        const QString cipher = opened.cipher;
         client.version = QString::fromUtf8(mysql_get_server_info(mysql));
         client.direct = !prepareApart && mariadb_connection(mysql) && mysql_get_server_version(mysql) >= 100200;
+        client.cancellable = mariadb_connection(mysql) && mysql_get_server_version(mysql) >= 100005;
+        client.sessionId = mysql_thread_id(mysql);
         const qint64 took = clock.nsecsElapsed();
         outcome.log << [=] {
             SupportLog::event(
@@ -701,20 +655,6 @@ private:
         return mysql_stmt_execute(statement) == 0;
     }
 
-    static QString connectErrorText(const ConnectionSettings &settings, const QString &message, const QString &number)
-    {
-        // The client's own text names the host alone, or not even that.
-        const QString server = QStringLiteral(" (server %1, port %2)").arg(settings.host).arg(settings.port);
-        // The client's "SSL connection error": no TLS on the server, or a
-        // certificate that is not the one expected.
-        if (!settings.tls.enabled() || number != QLatin1String("2026"))
-            return message + server;
-        return QStringLiteral("No secure connection to %1: %2. With a certificate authority set (tls/ca) the program"
-                              " connects over TLS only, to a server whose certificate that authority signed for %1")
-                   .arg(settings.host, message)
-            + server;
-    }
-
     static void connectFailed(
         Outcome &outcome, const QElapsedTimer &clock, const QString &message, const QString &number)
     {
@@ -767,6 +707,7 @@ Connection::Connection(const ConnectionSettings &settings, QObject *parent)
 
 Connection::~Connection()
 {
+    canceller_.reset();
     // The session goes on its own thread, after whatever was handed over;
     // the thread ends once it has run all of it.
     thread_->post([this] { client_->close(); });
@@ -801,6 +742,8 @@ void Connection::takeOutcome(const Outcome &outcome)
     session_ = outcome.session;
     serverVersion_ = outcome.version;
     direct_ = outcome.direct;
+    cancellable_ = outcome.cancellable;
+    sessionId_ = outcome.sessionId;
 }
 
 Connecting Connection::connecting() const
@@ -1009,20 +952,36 @@ void Connection::executeLater(const QString &text, const QVariantList &values, R
         }
         const Connecting with = connecting();
         const auto outcome = std::make_shared<Outcome>();
-        thread_->post([this, with, text, values, outcome, reply] {
+        const quint64 read = ++readsSent_;
+        ReadsOf &reads = readsOnServer_[text];
+        ++reads.count;
+        reads.last = read;
+        thread_->post([this, with, text, values, outcome, reply, read] {
+            runningRead_->store(read);
             ClientCalls::read(*client_, with, text, values, *outcome);
+            runningRead_->store(0);
             outcome->take(*client_);
             // Handed over under the session's own lock: the event that tells
             // the window's thread goes through Qt's, which the thread
             // sanitizer cannot see.
             {
                 const std::lock_guard<std::mutex> lock(arrivedMutex_);
-                arrived_.push_back({ outcome, reply });
+                arrived_.push_back({ text, outcome, reply });
             }
             QMetaObject::invokeMethod(this, &Connection::takeArrived, Qt::QueuedConnection);
         });
     };
     scheduleLater();
+}
+
+void Connection::cancelLater(const QString &text)
+{
+    if (!cancellable_ || !connected_ || !readsOnServer_.contains(text))
+        return;
+    if (!canceller_)
+        canceller_ = std::make_unique<QueryCanceller>();
+    SupportLog::event(QStringLiteral("cancel asked for the read sent later: ") + text.simplified());
+    canceller_->cancel({ settings_, sessionId_, text, runningRead_, readsOnServer_.value(text).last });
 }
 
 void Connection::takeArrived()
@@ -1033,6 +992,8 @@ void Connection::takeArrived()
         arrived.swap(arrived_);
     }
     for (const Arrived &answer : arrived) {
+        if (--readsOnServer_[answer.text].count == 0)
+            readsOnServer_.remove(answer.text);
         answers_ << [this, answer] {
             takeOutcome(*answer.outcome);
             if (answer.outcome->error)

@@ -4,15 +4,18 @@
 #include "data/DatabaseError.h"
 #include "data/Rows.h"
 
+#include <QHash>
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
 
+class QueryCanceller;
 class ServerThread;
 struct Connecting;
 struct st_mysql;
@@ -100,6 +103,13 @@ public:
     // window's thread with the result, or with the error.
     using Reply = std::function<void(const StatementResult *result, const DatabaseError *error)>;
     void executeLater(const QString &text, const QVariantList &values, Reply reply);
+    // Stops the read of this text sent later, where the server runs it now,
+    // from a second session of the same account (QueryCanceller): its answer
+    // is then the server's "Query execution was interrupted" (1317). Waits
+    // for nothing. A read not sent yet, or already ended, goes on as asked;
+    // so does every read on a server that cannot stop one execution alone
+    // (MySQL).
+    void cancelLater(const QString &text);
 
     // A unit of work's statements. Raise DatabaseError.
     void beginUnit();
@@ -183,11 +193,25 @@ private:
     bool laterScheduled_ = false;
     // Answers of reads sent later, from the session's thread.
     struct Arrived {
+        QString text;
         std::shared_ptr<Outcome> outcome;
         Reply reply;
     };
     std::mutex arrivedMutex_;
     std::vector<Arrived> arrived_;
+    // Reads sent later, by their text, whose answers have not arrived; the
+    // number of the read the session's thread runs now (0 between reads),
+    // and the session's number on the server.
+    struct ReadsOf {
+        int count = 0;
+        quint64 last = 0;
+    };
+    QHash<QString, ReadsOf> readsOnServer_;
+    quint64 readsSent_ = 0;
+    std::shared_ptr<std::atomic<quint64>> runningRead_ = std::make_shared<std::atomic<quint64>>(0);
+    quint64 sessionId_ = 0;
+    bool cancellable_ = false;
+    std::unique_ptr<QueryCanceller> canceller_;
     // The client library's objects: made, used and freed on the thread alone.
     std::unique_ptr<Client> client_;
     std::unique_ptr<ServerThread> thread_;

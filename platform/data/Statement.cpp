@@ -102,6 +102,7 @@ void Statement::openLater(
     const std::function<void(const DatabaseError *error)> &then, const std::function<void()> &superseded)
 {
     const quint64 run = ++runs_;
+    sentLater_ = text_;
     QPointer<Statement> self(this);
     connection_.executeLater(
         text_, values_, [self, run, then, superseded](const StatementResult *result, const DatabaseError *error) {
@@ -123,6 +124,11 @@ void Statement::openLater(
                 Q_EMIT self->closed();
             then(error);
         });
+}
+
+void Statement::cancelLater()
+{
+    connection_.cancelLater(sentLater_);
 }
 
 QVariant Statement::value(int row, const QString &name) const

@@ -51,6 +51,9 @@ public:
     // dropped, and `superseded` runs instead. Neither may throw.
     void openLater(
         const std::function<void(const DatabaseError *error)> &then, const std::function<void()> &superseded = {});
+    // Stops the last read sent later where the server still runs it
+    // (Connection::cancelLater): its `then` gets the server's error.
+    void cancelLater();
     // Lets go of the result (closed).
     void close();
 
@@ -90,6 +93,8 @@ private:
 
     Connection &connection_;
     QString text_;
+    // The text of the last read sent later.
+    QString sentLater_;
     QVariantList values_;
     Rows rows_;
     bool active_ = false;

@@ -323,6 +323,42 @@ private Q_SLOTS:
         QCOMPARE(one.text(0, QStringLiteral("n")), QStringLiteral("1"));
     }
 
+    // A read sent later that a newer one makes useless is stopped on the
+    // server, not waited for: it answers with the server's interruption, its
+    // session goes on, and a cancel that finds nothing running stops nothing.
+    void readSentLaterIsStoppedOnTheServer()
+    {
+        // Some seconds of the server's work, unless stopped.
+        const QString slow = QStringLiteral("select sum(a.seq * b.seq) as total from seq_1_to_10000 a,"
+                                            " seq_1_to_10000 b where b.seq <= ?");
+        Statement statement(*connection, QStringLiteral("qryLonga"), slow);
+        statement.bind(0, 10000);
+        bool answered = false;
+        QString code;
+        statement.openLater([&](const DatabaseError *error) {
+            answered = true;
+            code = error ? error->nativeCode() : QStringLiteral("none");
+        });
+        const QString running = QStringLiteral("select count(*) from information_schema.processlist"
+                                               " where command = 'Execute' and info like 'select sum(a.seq%'");
+        QVERIFY(QTest::qWaitFor([&] { return db->scalar(running).toInt() == 1; }, 5000));
+        statement.cancelLater();
+        QVERIFY(QTest::qWaitFor([&] { return answered; }, 10000));
+        QCOMPARE(code, QStringLiteral("1317"));
+        QVERIFY(!statement.active());
+
+        statement.cancelLater();
+        Statement quick(*connection, QStringLiteral("qryLonga"), slow);
+        quick.bind(0, 1);
+        bool done = false;
+        quick.openLater([&](const DatabaseError *error) {
+            done = true;
+            QVERIFY(!error);
+        });
+        QVERIFY(QTest::qWaitFor([&] { return done; }, 10000));
+        QCOMPARE(quick.text(0, QStringLiteral("total")), QString::number(50005000));
+    }
+
     // The value of a placeholder alone in the select list, whose size the
     // server cannot know when it prepares the statement, reads back in full.
     void placeholderAloneInTheSelectListReadsBack()

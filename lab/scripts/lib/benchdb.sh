@@ -28,15 +28,17 @@ bench_db_down() {
 
 bench_database() { echo "bench_${1//./_}"; }
 
-# Loads the workshop at scale $1 into its own database, unless it is there.
+# Loads the workshop at scale $1 into its own database, unless it is there;
+# with a product count $2, that many products and services instead of the
+# scale's, in a database named after the count.
 bench_load_scale() {
   local name
-  name=$(bench_database "$1")
+  name=$(bench_database "$1${2:+_$2}")
   if ! db_sql "$benchdb" -e "use $name" 2>/dev/null; then
-    say "loading the workshop at scale $1"
+    say "loading the workshop at scale $1${2:+ with $2 products}"
     db_sql "$benchdb" -e "create database $name character set utf8mb4"
     db_sql "$benchdb" "$name" <"$ROOT/db/schema.sql"
-    "$ROOT/lab/bench/generate-sql" "$1" | db_sql "$benchdb" "$name" >/dev/null
+    "$ROOT/lab/bench/generate-sql" "$@" | db_sql "$benchdb" "$name" >/dev/null
     bench_settle
   fi
 }
