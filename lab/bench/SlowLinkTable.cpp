@@ -94,7 +94,7 @@ QList<SessionLog::Command> onlyIn(const QList<SessionLog::Command> &first, const
 class SlowTerminal
 {
 public:
-    SlowTerminal(RawClient &admin, int repetitions)
+    SlowTerminal(RawClient &admin, int repetitions, int roundTripMs)
         : admin_(admin)
         , log_(admin)
         , relay_(QStringLiteral("127.0.0.1"), quint16(ConnectionSettings::fromEnvironment().port))
@@ -102,7 +102,7 @@ public:
         , repetitions_(repetitions)
     {
         settings_.port = relay_.port();
-        relay_.setLatency(slowLinkRoundTripMs);
+        relay_.setLatency(roundTripMs);
         // A person answers Yes to the start's and the finish's questions and
         // takes note of the vehicle being ready; anything else is a fault.
         Messages::setResponder([](const Messages::Message &message) -> bool {
@@ -404,26 +404,33 @@ private:
 
 } // namespace
 
-QList<SlowLinkStep> measureSlowLink(RawClient &admin, int repetitions)
+QList<SlowLinkStep> measureSlowLink(RawClient &admin, int repetitions, int roundTripMs)
 {
-    SlowTerminal terminal(admin, repetitions);
+    SlowTerminal terminal(admin, repetitions, roundTripMs);
     return terminal.measureAll();
 }
 
-void printSlowLink(const QList<SlowLinkStep> &steps)
+void printSlowLink(const QList<SlowLinkStep> &steps, int roundTripMs, bool commands)
 {
-    std::printf("\nslow link: the terminal through a relay that adds %d ms to every round trip\n", slowLinkRoundTripMs);
-    std::printf("%-28s %11s %6s %5s %11s %6s %7s\n", "step", "wall", "trips", "own", "server", "ratio", "vs own");
+    std::printf("\nslow link: the terminal through a relay that adds %d ms to every round trip\n", roundTripMs);
+    std::printf("%-28s %11s %6s %5s %11s %6s\n", "step", "wall", "trips", "own", "server", "ratio");
     for (const SlowLinkStep &step : steps) {
-        const double expected = step.serverMs + step.roundTrips * slowLinkRoundTripMs;
-        const double least = step.serverMs + step.ownStatements * slowLinkRoundTripMs;
-        std::printf("%-28s %8.1f ms %6d %5d %8.2f ms %6.2f %7.2f\n", qPrintable(step.name), step.wallMs,
-            step.roundTrips, step.ownStatements, step.serverMs, step.wallMs / expected, step.wallMs / least);
+        const double link = step.roundTrips * roundTripMs;
+        if (link > 0)
+            std::printf("%-28s %8.1f ms %6d %5d %8.2f ms %6.2f\n", qPrintable(step.name), step.wallMs, step.roundTrips,
+                step.ownStatements, step.serverMs, (step.wallMs - step.serverMs) / link);
+        else
+            std::printf("%-28s %8.1f ms %6d %5d %8.2f ms %6s\n", qPrintable(step.name), step.wallMs, step.roundTrips,
+                step.ownStatements, step.serverMs, "-");
     }
     std::printf("trips: requests that waited for an answer; own: the statements the step is specified to send;\n"
-                "server: the server's time for the step's statements (its slow log); ratio: wall / (server + trips"
-                " x %d ms), the goal 1.2 at most; vs own: wall / (server + own x %d ms)\n",
-        slowLinkRoundTripMs, slowLinkRoundTripMs);
+                "server: the server's time for the step's statements (its slow log); ratio: (wall - server) /"
+                " (trips x %d ms), the goal 1.25 at most\n",
+        roundTripMs);
+    if (!commands) {
+        std::fflush(stdout);
+        return;
+    }
     for (const SlowLinkStep &step : steps) {
         std::printf("\n%s: what the terminal's session sent (the server's general log)\n", qPrintable(step.name));
         for (const SessionLog::Command &command : step.later)

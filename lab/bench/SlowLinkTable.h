@@ -7,8 +7,9 @@
 
 class RawClient;
 
-// The round trip the slow link adds: a Wi-Fi link or a long cable.
-constexpr int slowLinkRoundTripMs = 20;
+// The round trips the slow link adds, one table each: none (the loopback),
+// a Wi-Fi link, a long cable or a distant branch.
+inline const QList<int> slowLinkRoundTripsMs { 0, 20, 50 };
 
 // One step of the terminal on the slow link, medians over the timed runs.
 struct SlowLinkStep {
@@ -27,12 +28,13 @@ struct SlowLinkStep {
 };
 
 // Drives the program's own windows, on a terminal whose connection goes
-// through a relay that adds slowLinkRoundTripMs to every round trip: the
+// through a relay that adds `roundTripMs` to every round trip: the
 // login (which connects), the board's refresh, opening a job, starting a
 // repair of five items, finishing one, inserting a part request and a
 // keystroke in the product search. `admin` is a session of its own on the
 // server (not through the relay): it switches and reads the server's logs
 // and sets each step's rows up between runs. Each step runs once untimed,
 // `repetitions` times timed, and once more untimed.
-QList<SlowLinkStep> measureSlowLink(RawClient &admin, int repetitions);
-void printSlowLink(const QList<SlowLinkStep> &steps);
+QList<SlowLinkStep> measureSlowLink(RawClient &admin, int repetitions, int roundTripMs);
+// The table; with `commands`, what each step sent besides.
+void printSlowLink(const QList<SlowLinkStep> &steps, int roundTripMs, bool commands);

@@ -87,7 +87,11 @@ void Runner::checkFinish(Trial &trial)
             trial.check(QStringLiteral("an open problem carries nothing of a finish"), row == untouched, detail);
             trial.check(QStringLiteral("a terminal that showed no failure finished its problem"),
                 terminal.showedFailure(),
-                terminal.label() + QStringLiteral(" left problem %1 open").arg(terminal.problem));
+                terminal.label()
+                    + QStringLiteral(" left problem %1 open after %2 statement(s), pressed at %3")
+                          .arg(terminal.problem)
+                          .arg(terminal.statements)
+                          .arg(terminal.pressedAt));
         }
     }
 

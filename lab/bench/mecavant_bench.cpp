@@ -255,8 +255,11 @@ int runBenchmark(int argc, char *argv[])
         print(measureAgainstReference(board, raw, withProcesses));
     // Slow steps vary little: a few runs give their medians.
     const int slowLinkRepetitions = 5;
-    if (withProcesses)
-        printSlowLink(measureSlowLink(raw, slowLinkRepetitions));
+    if (withProcesses) {
+        for (const int roundTripMs : slowLinkRoundTripsMs)
+            printSlowLink(measureSlowLink(raw, slowLinkRepetitions, roundTripMs), roundTripMs,
+                roundTripMs == slowLinkRoundTripsMs.last());
+    }
 
     delete board;
     return 0;
