@@ -1,14 +1,14 @@
 // The yardstick of the start-up and memory figures: the least a Qt Widgets
 // program does to show a window that a person can read (a window and one line
 // of text, which is what brings up the font system), started the same way as
-// the program and linked to Qt Widgets and Qt SQL alone, without the program's
-// own libraries.
+// the program and linked to Qt Widgets and the client library alone, without
+// the program's own libraries.
 //   mecavant_bare startup: prints "shown" once a dialog of the login dialog's
 //     size is shown, then ends.
 //   mecavant_bare memory: prints the resident memory in KiB once a maximised
-//     window is shown and painted while one MySQL connection is open to the
-//     program's server (sys.txt beside the executable and the MECAVANT_DB_*
-//     variables, as the program reads them): the driver, the client library
+//     window is shown and painted while one client-library session is open to
+//     the program's server (sys.txt beside the executable and the
+//     MECAVANT_DB_* variables, as the program reads them): the client library
 //     and a session are what every database program holds.
 #include "ProbeSupport.h"
 #include "ProcessFigures.h"
@@ -17,28 +17,31 @@
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
-#include <QSqlDatabase>
-#include <QSqlError>
 #include <cstdio>
+#include <mysql.h>
 
 namespace
 {
 
-QSqlDatabase openConnection()
+MYSQL *openConnection()
 {
     QString host = QStringLiteral("localhost");
     QFile sysTxt(QCoreApplication::applicationDirPath() + QStringLiteral("/sys.txt"));
     if (sysTxt.open(QIODevice::ReadOnly | QIODevice::Text))
         host = QString::fromUtf8(sysTxt.readLine()).trimmed();
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"));
-    db.setHostName(host);
-    db.setPort(qEnvironmentVariableIsSet("MECAVANT_DB_PORT") ? qEnvironmentVariableIntValue("MECAVANT_DB_PORT") : 3306);
-    db.setDatabaseName(qEnvironmentVariable("MECAVANT_DB_NAME", QStringLiteral("beleza")));
-    db.setUserName(qEnvironmentVariable("MECAVANT_DB_USER", QStringLiteral("root")));
-    db.setPassword(qEnvironmentVariable("MECAVANT_DB_PASSWORD"));
-    if (!db.open())
-        qFatal("the bare program cannot connect: %s", qPrintable(db.lastError().text()));
-    return db;
+    const QByteArray hostName = host.toUtf8();
+    const QByteArray database = qEnvironmentVariable("MECAVANT_DB_NAME", QStringLiteral("beleza")).toUtf8();
+    const QByteArray user = qEnvironmentVariable("MECAVANT_DB_USER", QStringLiteral("root")).toUtf8();
+    const QByteArray password = qEnvironmentVariable("MECAVANT_DB_PASSWORD").toUtf8();
+    const unsigned port = qEnvironmentVariableIsSet("MECAVANT_DB_PORT")
+        ? unsigned(qEnvironmentVariableIntValue("MECAVANT_DB_PORT"))
+        : 3306u;
+    MYSQL *mysql = mysql_init(nullptr);
+    mysql_optionsv(mysql, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    if (!mysql_real_connect(mysql, hostName.constData(), user.constData(), password.constData(), database.constData(),
+            port, nullptr, 0))
+        qFatal("the bare program cannot connect: %s", mysql_error(mysql));
+    return mysql;
 }
 
 } // namespace
@@ -59,13 +62,14 @@ int main(int argc, char *argv[])
         return dialog.exec() == QDialog::Rejected ? 0 : 1;
     }
     if (what == "memory") {
-        const QSqlDatabase db = openConnection();
+        MYSQL *session = openConnection();
         QWidget window;
         auto *caption = new QLabel(QStringLiteral("Mecavant"), &window);
         caption->move(6, 2);
         window.showMaximized();
         settle();
         std::printf("%ld\n", processMemory(QCoreApplication::applicationPid()).residentKiB);
+        mysql_close(session);
         return 0;
     }
     return 2;
