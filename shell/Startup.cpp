@@ -23,9 +23,6 @@ int runMecavant(Application &app)
         Application::showError(error.message());
         return 1;
     }
-    // A key the program does not know changes nothing: said, and ignored.
-    for (const QString &warning : std::as_const(settings.warnings))
-        StandardError::write(QStringLiteral("warning: ") + warning);
     SupportLog::start(settings.log, QStringLiteral("mecavant " MECAVANT_VERSION));
     SupportLog::addSecret(MailAccount::passwordSetting());
 

@@ -61,13 +61,13 @@ bool readServerFromSysTxt(Connection &connection, const QString &programFolder, 
     QFile file(diretorio);
     if (!file.open(QIODevice::ReadOnly))
         throw DatabaseError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(diretorio), file.errorString()));
-    QByteArray line = file.readLine();
-    if (line.endsWith('\n'))
-        line.chop(1);
-    if (line.endsWith('\r'))
-        line.chop(1);
-    const QString linha = QString::fromLocal8Bit(line);
-    connection.setServer(linha);
+    // Blanks around the name are nobody's meaning (a host name holds none);
+    // an empty line would name the local socket without a word.
+    const QString server = QString::fromLocal8Bit(file.readLine()).trimmed();
+    if (server.isEmpty())
+        throw DatabaseError(
+            QStringLiteral("%1: the first line names no database server").arg(QDir::toNativeSeparators(diretorio)));
+    connection.setServer(server);
     return true;
 }
 

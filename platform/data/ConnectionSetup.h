@@ -23,9 +23,10 @@ QString settingsFilePath(
 ProgramSettings readProgramSettings();
 
 // The before-connect step: the server's address is the first line of sys.txt,
-// unchanged, read afresh before every attempt from the program's folder or
-// else from the fallback path. Returns false when neither file exists; the
-// connection then keeps the server it has. An unreadable file raises an error
+// without the blanks around it, read afresh before every attempt from the
+// program's folder or else from the fallback path. Returns false when neither
+// file exists; the connection then keeps the server it has. An unreadable
+// file, or a first line that names no server, raises an error naming the file
 // that aborts the attempt.
 bool readServerFromSysTxt(Connection &connection, const QString &programFolder, const QString &fallbackPath);
 

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcessEnvironment>
 #include <QSettings>
 #include <optional>
@@ -144,10 +145,11 @@ public:
     }
 
     // The lines of the file that hold a section or a key the program does
-    // not know (`known` are the keys it reads), as warnings. The file is read
-    // as QSettings reads it: ";" starts a comment, a key before any section
-    // stands in none.
-    QStringList unknownEntries(const QList<Key> &known) const
+    // not know (`known` are the keys it reads), or a key set twice, each
+    // naming the file and the line. The file is read as QSettings reads it:
+    // ";" starts a comment, a key before any section stands in none, and a
+    // section written twice is one section.
+    QStringList mistakes(const QList<Key> &known) const
     {
         if (!file_)
             return {};
@@ -159,10 +161,13 @@ public:
         }
         QFile file(file_->fileName());
         if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-            return {};
-        QStringList warnings;
+            throw SettingsError(
+                QStringLiteral("The settings file %1 cannot be read: %2").arg(filePath_, file.errorString()));
+        QStringList mistakes;
         QString section;
         bool knownSection = true;
+        // Each key read so far, by its place in the file.
+        QHash<QString, int> seen;
         for (int number = 1; !file.atEnd(); ++number) {
             QString line = QString::fromUtf8(file.readLine()).trimmed();
             if (number == 1 && line.startsWith(QChar(0xfeff)))
@@ -174,13 +179,13 @@ public:
                 section = line.mid(1, line.indexOf(QLatin1Char(']')) - 1).trimmed();
                 knownSection = sections.contains(section, keyCase);
                 if (!knownSection)
-                    warnings << QStringLiteral("%1: unknown section [%2], ignored with its keys (the sections: [%3])")
+                    mistakes << QStringLiteral("%1: unknown section [%2] (the sections: [%3])")
                                     .arg(place, section, sections.join(QStringLiteral("], [")));
                 continue;
             }
             const QString name = line.section(QLatin1Char('='), 0, 0).trimmed();
             if (section.isEmpty()) {
-                warnings << QStringLiteral("%1: key \"%2\" before any section, ignored").arg(place, name);
+                mistakes << QStringLiteral("%1: key \"%2\" before any section").arg(place, name);
                 continue;
             }
             if (!knownSection)
@@ -190,14 +195,22 @@ public:
                 if (key.name.startsWith(section + QLatin1Char('/'), keyCase))
                     names << key.name.section(QLatin1Char('/'), 1);
             }
+            const QString full = keyCase == Qt::CaseSensitive ? section + QLatin1Char('/') + name
+                                                              : (section + QLatin1Char('/') + name).toLower();
             if (name.startsWith(QLatin1Char('#')))
-                warnings << QStringLiteral("%1: unknown key \"%2\" in [%3], ignored (a comment starts with \";\")")
+                mistakes << QStringLiteral("%1: unknown key \"%2\" in [%3] (a comment starts with \";\")")
                                 .arg(place, name, section);
             else if (!names.contains(name, keyCase))
-                warnings << QStringLiteral("%1: unknown key \"%2\" in [%3], ignored (the keys of [%3]: %4)")
+                mistakes << QStringLiteral("%1: unknown key \"%2\" in [%3] (the keys of [%3]: %4)")
                                 .arg(place, name, section, names.join(QStringLiteral(", ")));
+            else if (seen.contains(full))
+                mistakes << QStringLiteral("%1: key \"%2\" in [%3] is set twice (line %4 too)")
+                                .arg(place, name, section)
+                                .arg(seen.value(full));
+            else
+                seen.insert(full, number);
         }
-        return warnings;
+        return mistakes;
     }
 
     QString origin(const Key &key) const
@@ -231,6 +244,12 @@ const QList<Key> allKeys { databasePort, databaseName, databaseUser, databasePas
 ProgramSettings readSettings(const QString &filePath, const QProcessEnvironment &environment)
 {
     const Reader reader(filePath, environment);
+    // What the file holds that the program does not know comes first: a
+    // misspelt key would otherwise leave a default in its place (a plain-text
+    // connection, another account) or show only as its consequence.
+    const QStringList mistakes = reader.mistakes(allKeys);
+    if (!mistakes.isEmpty())
+        throw SettingsError(mistakes.join(QLatin1Char('\n')));
     ProgramSettings settings;
     ConnectionSettings &database = settings.connection;
     database.port = reader.port(databasePort, database.port);
@@ -254,6 +273,5 @@ ProgramSettings readSettings(const QString &filePath, const QProcessEnvironment 
 
     settings.log.statements = reader.boolean(logStatements, settings.log.statements);
     settings.log.file = reader.path(logFile);
-    settings.warnings = reader.unknownEntries(allKeys);
     return settings;
 }

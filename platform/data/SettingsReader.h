@@ -11,10 +11,6 @@ class QProcessEnvironment;
 struct ProgramSettings {
     ConnectionSettings connection;
     LogSettings log;
-    // What the file holds that the program does not know (a misspelt key, a
-    // section of its own), each with the file and the line: ignored, and
-    // worth a warning.
-    QStringList warnings;
 };
 
 // Reads the settings file at `filePath` (INI format) and lets the environment
@@ -26,9 +22,11 @@ struct ProgramSettings {
 //              key (MECAVANT_DB_TLS_KEY), required (MECAVANT_DB_TLS_REQUIRED)
 //   [log]      statements (MECAVANT_LOG_STATEMENTS), file (MECAVANT_LOG_FILE)
 //
-// A missing file, or an empty path, leaves the defaults. A file that exists
-// but cannot be read, and every value that cannot be used, raises
-// SettingsError naming the setting; a key or section the program does not
-// know is ignored and named in the warnings. Relative paths in the file are taken from
-// the file's folder, those in the environment from the working folder.
+// A missing file, or an empty path, leaves the defaults. Once a file exists,
+// every section and key in it is one the program knows, set once, and every
+// value is one it can use, or SettingsError names the file, the line or the
+// setting and what is wrong: a file that cannot be read, an unknown or
+// misspelt section or key, a key set twice, a value that does not parse, TLS
+// asked for without its files. Relative paths in the file are taken from the
+// file's folder, those in the environment from the working folder.
 ProgramSettings readSettings(const QString &filePath, const QProcessEnvironment &environment);

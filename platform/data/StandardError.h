@@ -3,8 +3,9 @@
 #include <QString>
 
 // What the program tells whoever started it, one line each on standard error,
-// after the program's name ("mecavant: "): why it ended at start-up, a setting
-// it ignored, where its support log goes, every error it shows in a dialog.
+// after the program's name ("mecavant: "): why it ended at start-up, a log file
+// it could not use, where its support log goes, every error it shows in a
+// dialog.
 // A program on Windows' desktop has no standard error: the line goes nowhere.
 namespace StandardError
 {

@@ -94,10 +94,12 @@ private Q_SLOTS:
         const QByteArray none; // no file
         QTest::newRow("beside the program wins") << QByteArray("10.0.0.5\r\n") << QByteArray("10.0.0.9") << "10.0.0.5";
         QTest::newRow("fallback used") << none << QByteArray("servidor\n") << "servidor";
-        QTest::newRow("empty first line") << QByteArray("\r\n10.0.0.5\r\n") << none << "";
-        QTest::newRow("empty file") << QByteArray("") << none << "";
-        QTest::newRow("blanks kept") << QByteArray("  10.0.0.5 \r\n") << none << "  10.0.0.5 ";
+        QTest::newRow("blanks around it ignored") << QByteArray(" \t10.0.0.5 \r\n") << none << "10.0.0.5";
         QTest::newRow("second line ignored") << QByteArray("primeiro\nsegundo\n") << none << "primeiro";
+        // An empty first line named the local socket without a word.
+        QTest::newRow("empty first line refused") << QByteArray("\r\n10.0.0.5\r\n") << none << "";
+        QTest::newRow("blank first line refused") << QByteArray("   \n") << none << "";
+        QTest::newRow("empty file refused") << QByteArray("") << none << "";
     }
     void serverComesFromTheFirstLine()
     {
@@ -112,8 +114,19 @@ private Q_SLOTS:
 
         Connection connection(ConnectionSettings::fromEnvironment());
         connection.setServer(QStringLiteral("antes"));
-        QVERIFY(readServerFromSysTxt(connection, programFolder(), fallback()));
-        QCOMPARE(connection.server(), server);
+        if (!server.isEmpty()) {
+            QVERIFY(readServerFromSysTxt(connection, programFolder(), fallback()));
+            QCOMPARE(connection.server(), server);
+            return;
+        }
+        try {
+            readServerFromSysTxt(connection, programFolder(), fallback());
+            QFAIL("an empty first line was taken for a server");
+        } catch (const DatabaseError &error) {
+            const QString file = QDir::toNativeSeparators(programFolder() + QStringLiteral("/sys.txt"));
+            QCOMPARE(error.message(), file + QStringLiteral(": the first line names no database server"));
+        }
+        QCOMPARE(connection.server(), QStringLiteral("antes"));
     }
 
     void missingEverywhereKeepsTheServer()

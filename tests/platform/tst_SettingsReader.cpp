@@ -144,42 +144,59 @@ private Q_SLOTS:
         }
     }
 
-    // Read, and ignored with a warning naming the file, the line and the key;
-    // "%1" stands for the settings file. The keys it knows are read all the
-    // same.
-    void warnsOfWhatItDoesNotKnow_data()
+    // Refused, naming the file, the line and what is wrong, every mistake at
+    // once; "%1" stands for the settings file. Comments and a byte order mark
+    // are read as QSettings reads them.
+    void refusesWhatItDoesNotKnow_data()
     {
         QTest::addColumn<QByteArray>("file");
-        QTest::addColumn<QStringList>("warnings");
+        QTest::addColumn<QStringList>("mistakes");
         QTest::newRow("known keys, comments, a byte order mark")
             << QByteArray("\xef\xbb\xbf; bay 1\n[database] ; the server\nport=3307\n\n[log]\nfile=\n")
             << QStringList {};
         QTest::newRow("misspelt key")
             << QByteArray("[database]\nport=3307\nusr=box01\n")
             << QStringList {
-                   "%1 line 3: unknown key \"usr\" in [database], ignored (the keys of [database]: port, name,"
-                   " user, password)"
+                   "%1 line 3: unknown key \"usr\" in [database] (the keys of [database]: port, name, user, password)"
                };
+#ifndef Q_OS_WIN
+        QTest::newRow("a key in another case, a misspelt one beside it")
+            << QByteArray("[tls]\nCA=/etc/ssl/ca.pem\nrequierd=true\n")
+            << QStringList { "%1 line 2: unknown key \"CA\" in [tls] (the keys of [tls]: ca, cert, key, required)",
+                   "%1 line 3: unknown key \"requierd\" in [tls] (the keys of [tls]: ca, cert, key, required)" };
+#endif
         QTest::newRow("\"#\" does not start a comment")
             << QByteArray("[database]\n#port=3308\nport=3307\n")
-            << QStringList { "%1 line 2: unknown key \"#port\" in [database], ignored (a comment starts with \";\")" };
-        QTest::newRow("unknown section, its keys with it")
+            << QStringList { "%1 line 2: unknown key \"#port\" in [database] (a comment starts with \";\")" };
+        QTest::newRow("unknown section, and a key before any")
             << QByteArray("port=3308\n[logs]\nfile=x.log\nstatements=true\n[database]\nport=3307\n")
-            << QStringList {
-                   "%1 line 1: key \"port\" before any section, ignored",
-                   "%1 line 2: unknown section [logs], ignored with its keys (the sections: [database], [tls], [log])"
-               };
+            << QStringList { "%1 line 1: key \"port\" before any section",
+                   "%1 line 2: unknown section [logs] (the sections: [database], [tls], [log])" };
+        QTest::newRow("a key set twice, in a section written twice")
+            << QByteArray("[database]\nport=3307\n[log]\nstatements=true\n[database]\nport=3308\n")
+            << QStringList { "%1 line 6: key \"port\" in [database] is set twice (line 2 too)" };
     }
-    void warnsOfWhatItDoesNotKnow()
+    void refusesWhatItDoesNotKnow()
     {
         QFETCH(QByteArray, file);
-        QFETCH(QStringList, warnings);
+        QFETCH(QStringList, mistakes);
         const QString settings = settingsFile(file);
-        const ProgramSettings read = readSettings(settings, {});
-        for (QString &warning : warnings)
-            warning.replace(QLatin1String("%1"), QDir::toNativeSeparators(settings));
-        QCOMPARE(read.warnings, warnings);
-        QCOMPARE(read.connection.port, 3307);
+        for (QString &mistake : mistakes)
+            mistake.replace(QLatin1String("%1"), QDir::toNativeSeparators(settings));
+        try {
+            const ProgramSettings read = readSettings(settings, {});
+            QVERIFY2(mistakes.isEmpty(), "the settings were read");
+            QCOMPARE(read.connection.port, 3307);
+        } catch (const SettingsError &error) {
+            QCOMPARE(error.message(), mistakes.join(QLatin1Char('\n')));
+        }
+    }
+
+    // The README's example of a quoted password.
+    void quotedValueKeepsCommentCharacters()
+    {
+        const QString settings = settingsFile("[database]\npassword=\"s3nh@;#of\\\"icina\"\n");
+        QCOMPARE(readSettings(settings, {}).connection.password, QStringLiteral("s3nh@;#of\"icina"));
     }
 
     void aFileThatCannotBeReadIsNamed()

@@ -2,8 +2,8 @@
 #include "ScriptedMessages.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
-#include "data/ConnectionSetup.h"
 #include "board/ServiceBoard.h"
+#include "data/ConnectionSetup.h"
 #include "job/JobWindow.h"
 #include "login/LoginDialog.h"
 #include "requests/ProductSearchWindow.h"
@@ -354,14 +354,19 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("settings");
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<bool>("logged");
-        QTest::newRow("unknown key, a log file that cannot be opened")
-            << QByteArray("[database]\nprt=3307\n[log]\nstatements=true\nfile=/proc/mecavant/suporte.log\n")
-            << QStringList { "warning: %1 line 2: unknown key \"prt\" in [database], ignored (the keys of [database]:"
-                             " port, name, user, password)",
-                   "warning: the support log file /proc/mecavant/suporte.log (log/file) cannot be used: No such file or"
-                   " directory",
+        QTest::newRow("a log file that cannot be opened")
+            << QByteArray("[database]\nport=3307\n[log]\nstatements=true\nfile=/proc/mecavant/suporte.log\n")
+            << QStringList { "warning: the support log file /proc/mecavant/suporte.log (log/file) cannot be used: No"
+                             " such file or directory",
                    "support log: %2/mecavant/support.log" }
             << true;
+        QTest::newRow("misspelt keys: refused")
+            << QByteArray("[database]\nprt=3307\n[tls]\nrequierd=true\n")
+            << QStringList { "%1 line 2: unknown key \"prt\" in [database] (the keys of [database]: port, name, user,"
+                             " password) %1 line 4: unknown key \"requierd\" in [tls] (the keys of [tls]: ca, cert, "
+                             "key,"
+                             " required)" }
+            << false;
         QTest::newRow("settings file named, not there")
             << QByteArray() << QStringList { "MECAVANT_CONFIG names %1, which does not exist" } << false;
     }
