@@ -27,7 +27,7 @@ expected_files() {
   printf '%s\n' /etc/mecavant/mecavant.conf /etc/mecavant/sys.txt /usr/bin/mecavant \
     /usr/share/applications/mecavant.desktop /usr/share/doc/mecavant/README.md \
     /usr/share/doc/mecavant/changelog.Debian.gz /usr/share/doc/mecavant/copyright \
-    /usr/share/lintian/overrides/mecavant /usr/share/man/man1/mecavant.1.gz
+    /usr/share/lintian/overrides/mecavant /usr/share/man/man1/mecavant.1.gz /usr/share/mecavant/bay-grants.sql
   for side in 16 24 32 48 64 128 256; do
     echo "/usr/share/icons/hicolor/${side}x${side}/apps/mecavant.png"
   done
@@ -158,9 +158,12 @@ check "the program is executable" listed_as usr/bin/mecavant "-rwxr-xr-x root/ro
 check "mecavant.conf is not for everybody to read" listed_as etc/mecavant/mecavant.conf "-rw-r----- root/root"
 check "its version is the project's, release $version-1" [ "$(field Version)" = "$version-1" ]
 check "its file is named by package, version and architecture" named_by_version
-for dependency in adduser libmariadb3 fonts-dejavu-core mariadb-client libqt6widgets6 libc6; do
+for dependency in adduser libmariadb3 fonts-dejavu-core libqt6widgets6 libc6; do
   check "it depends on $dependency" depends_on "$dependency"
 done
+check "the database client is recommended, not a dependency" \
+  bash -c '! [[ ", $0," == *", mariadb-client"* ]] && [[ $1 == "mariadb-client | default-mysql-client" ]]' \
+  "$(field Depends)" "$(field Recommends)"
 check "both files in /etc/mecavant are conffiles" conffiles_listed
 check "postinst is an executable shell script" test -x "$control/postinst"
 check "postinst parses" sh -n "$control/postinst"
