@@ -1,8 +1,10 @@
 #include "shell/CommandLine.h"
 
 #include "data/StandardError.h"
+#include "shell/Check.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QStringList>
 #include <cstdio>
 
@@ -36,8 +38,12 @@ std::optional<int> answerCommandLine(int argc, char *argv[])
     const QCommandLineOption help({ QStringLiteral("h"), QStringLiteral("help") }, QStringLiteral("Shows this help."));
     const QCommandLineOption version(
         { QStringLiteral("v"), QStringLiteral("version") }, QStringLiteral("Shows the program's version."));
+    const QCommandLineOption check(QStringLiteral("check"),
+        QStringLiteral("Checks the settings, the connection, the schema and the account's rights without\n"
+                       "a display, prints what it found; exit status 0 when all is well, else 1."));
     parser.addOption(help);
     parser.addOption(version);
+    parser.addOption(check);
 
     const QString seeHelp = QStringLiteral(" See mecavant --help.");
     if (!parser.parse(arguments)) {
@@ -58,6 +64,12 @@ std::optional<int> answerCommandLine(int argc, char *argv[])
     if (parser.isSet(version)) {
         writeOut(QStringLiteral("mecavant " MECAVANT_VERSION "\n"));
         return 0;
+    }
+    if (parser.isSet(check)) {
+        // No windows: the core application alone, whatever the display.
+        int count = argc;
+        QCoreApplication application(count, argv);
+        return runCheck();
     }
     return std::nullopt;
 }

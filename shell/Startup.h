@@ -5,6 +5,5 @@ class Application;
 // The program: reads its settings, creates its windows in order, shows the
 // start-up login and runs the event loop until the service board closes.
 // Returns the exit code: 1 when a setting cannot be used (after its message).
-// Says on standard error which keys of the settings file it ignored, and
-// where the support log goes.
+// Says on standard error where the support log goes.
 int runMecavant(Application &app);

@@ -317,6 +317,7 @@ struct Connection::Client {
     bool everConnected = false;
     int session = 0;
     QString version;
+    QString cipher;
     // Stamps each outcome, so that one handed over late (a read sent later)
     // never takes back a newer outcome's state.
     quint64 stamp = 0;
@@ -335,6 +336,7 @@ struct Connection::Client {
             mysql_stmt_close(statement);
         prepared.clear();
         version.clear();
+        cipher.clear();
     }
 
     void forget(const QString &text)
@@ -353,6 +355,7 @@ struct Connection::Outcome {
     bool connected = false;
     int session = 0;
     QString version;
+    QString cipher;
     bool direct = false;
     bool cancellable = false;
     quint64 sessionId = 0;
@@ -367,6 +370,7 @@ struct Connection::Outcome {
         connected = client.mysql != nullptr;
         session = client.session;
         version = client.version;
+        cipher = client.cipher;
         direct = client.direct;
         cancellable = client.cancellable;
         sessionId = client.sessionId;
@@ -436,6 +440,7 @@ public:
         ++client.session;
         ++client.stamp;
         const QString cipher = opened.cipher;
+        client.cipher = cipher;
         client.version = QString::fromUtf8(mysql_get_server_info(mysql));
         client.direct = !prepareApart && mariadb_connection(mysql) && mysql_get_server_version(mysql) >= 100200;
         client.cancellable = mariadb_connection(mysql) && mysql_get_server_version(mysql) >= 100005;
@@ -614,6 +619,31 @@ public:
         succeeded(outcome, text, clock);
     }
 
+    // Prepares the statement on a handle of its own and lets it go.
+    static void prepareOnly(ClientState &client, const QString &text, Outcome &outcome)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        MYSQL_STMT *statement = mysql_stmt_init(client.mysql);
+        if (!statement) {
+            failed(client, outcome, text, {}, clock, QString::fromUtf8(mysql_error(client.mysql)),
+                code(mysql_errno(client.mysql)), {});
+            return;
+        }
+        const QByteArray bytes = text.toUtf8();
+        if (mysql_stmt_prepare(statement, bytes.constData(), static_cast<unsigned long>(bytes.size()))) {
+            const QString message = QString::fromUtf8(mysql_stmt_error(statement));
+            const QString number = code(mysql_stmt_errno(statement));
+            if (statement->stmt_id == static_cast<unsigned long>(-1))
+                statement->state = MYSQL_STMT_INITTED;
+            mysql_stmt_close(statement);
+            failed(client, outcome, text, {}, clock, message, number, {});
+            return;
+        }
+        mysql_stmt_close(statement);
+        succeeded(outcome, text, clock);
+    }
+
     // A read that holds nobody's input: connected first where the session is
     // closed, and sent once more on a new session after a lost one, or after
     // the client could not read the result of a statement prepared earlier.
@@ -741,6 +771,7 @@ void Connection::takeOutcome(const Outcome &outcome)
     connected_ = outcome.connected;
     session_ = outcome.session;
     serverVersion_ = outcome.version;
+    tlsCipher_ = outcome.cipher;
     direct_ = outcome.direct;
     cancellable_ = outcome.cancellable;
     sessionId_ = outcome.sessionId;
@@ -901,6 +932,29 @@ StatementResult Connection::sendText(const QString &text, const QStringList &exp
     if (outcome.error)
         throw *outcome.error;
     return outcome.result;
+}
+
+void Connection::prepareOnly(const QString &text)
+{
+    ensureConnected();
+    const Connecting with = connecting();
+    Outcome outcome;
+    onServer([&] {
+        if (!client_->mysql)
+            ClientCalls::connectHere(*client_, with, outcome);
+        if (!outcome.error)
+            ClientCalls::prepareOnly(*client_, text, outcome);
+        outcome.take(*client_);
+    });
+    takeOutcome(outcome);
+    if (outcome.error)
+        throw *outcome.error;
+}
+
+void Connection::remember(const QString &text)
+{
+    if (!texts_.contains(text))
+        texts_ << text;
 }
 
 void Connection::release(const QString &text)

@@ -93,6 +93,15 @@ public:
     // not kept. Raises DatabaseError.
     StatementResult executeText(const QString &text);
 
+    // Asks the server to prepare the statement without running it, which
+    // checks the account's right to every table and column it names, and lets
+    // it go. Raises DatabaseError with the server's refusal.
+    void prepareOnly(const QString &text);
+    // The text of every statement made on this connection so far (Statement
+    // tells it), in the order they were first made.
+    void remember(const QString &text);
+    const QStringList &statementTexts() const { return texts_; }
+
     // Lets go of the statement prepared for this text, if any: a text made
     // from values (a list of order numbers) is not run again, and the server
     // keeps only so many prepared statements. Waits for nothing (the server
@@ -144,6 +153,8 @@ public:
 
     // The server's version ("10.11.6-MariaDB-0+deb12u1"), empty while closed.
     QString serverVersion() const { return serverVersion_; }
+    // The TLS cipher of the session, empty without TLS or while closed.
+    QString tlsCipher() const { return tlsCipher_; }
     // Whether a statement's first execution also prepares it (MariaDB 10.2
     // and later); a MySQL server is sent the prepare and the execution apart.
     bool executesDirectly() const { return direct_; }
@@ -185,6 +196,8 @@ private:
     bool prepareApart_ = false;
     quint64 stamp_ = 0;
     QString serverVersion_;
+    QString tlsCipher_;
+    QStringList texts_;
     // A person's action waiting on the server, or pausing between its tries.
     int waiting_ = 0;
     // Reads asked for later, not sent yet; answers not handed over yet.

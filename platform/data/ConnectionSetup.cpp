@@ -50,12 +50,18 @@ ProgramSettings readProgramSettings()
     return readSettings(file, environment);
 }
 
+QString findSysTxt(const QString &programFolder, const QString &fallbackPath)
+{
+    const QString beside = QDir(programFolder).filePath(QStringLiteral("sys.txt"));
+    if (QFileInfo::exists(beside))
+        return beside;
+    return QFileInfo::exists(fallbackPath) ? fallbackPath : QString();
+}
+
 bool readServerFromSysTxt(Connection &connection, const QString &programFolder, const QString &fallbackPath)
 {
-    QString diretorio = QDir(programFolder).filePath(QStringLiteral("sys.txt"));
-    if (!QFileInfo::exists(diretorio))
-        diretorio = fallbackPath;
-    if (!QFileInfo::exists(diretorio))
+    const QString diretorio = findSysTxt(programFolder, fallbackPath);
+    if (diretorio.isEmpty())
         return false;
 
     QFile file(diretorio);

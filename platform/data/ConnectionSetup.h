@@ -22,6 +22,10 @@ QString settingsFilePath(
 // file that does not exist.
 ProgramSettings readProgramSettings();
 
+// The sys.txt a connect reads: the one in the program's folder, else the one
+// at the fallback path; empty when neither exists.
+QString findSysTxt(const QString &programFolder, const QString &fallbackPath);
+
 // The before-connect step: the server's address is the first line of sys.txt,
 // without the blanks around it, read afresh before every attempt from the
 // program's folder or else from the fallback path. Returns false when neither

@@ -12,6 +12,7 @@ Statement::Statement(Connection &connection, const QString &name, QString text, 
     , text_(std::move(text))
 {
     setObjectName(name);
+    connection_.remember(text_);
 }
 
 void Statement::setText(const QString &text)
@@ -20,6 +21,7 @@ void Statement::setText(const QString &text)
         return;
     connection_.release(text_);
     text_ = text;
+    connection_.remember(text_);
 }
 
 void Statement::bind(int position, const QVariant &value)

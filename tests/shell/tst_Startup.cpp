@@ -17,13 +17,17 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolTip>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -343,6 +347,77 @@ private Q_SLOTS:
         QCOMPARE(program.exitCode(), exitCode);
         QVERIFY2(QRegularExpression(out).match(printed).hasMatch(), qPrintable(printed));
         QVERIFY2(QRegularExpression(err).match(said).hasMatch(), qPrintable(said));
+    }
+
+    // `mecavant --check` over a shell without a display: the bay's account
+    // with its grants passes; a misspelt setting, and an account that may
+    // only read, are reported with their reasons and exit status 1.
+    void checkWithoutADisplay_data()
+    {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<bool>("readOnlyAccount");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("the bay's account")
+            << QByteArray("") << false << 0
+            << QStringList {
+                   R"(^server: 127\.0\.0\.1 \(from .+/sys\.txt\), port \d+, database t_startup, account t_startup_box$)",
+                   "^TLS: off", "^server version: .+MariaDB", "^  ok table mecavant_finishclaim$",
+                   R"(^rights: the terminal's \d+ statements, each prepared, not run:$)",
+                   R"(^  ok update problemaitens set status ='F')", "^all well$"
+               };
+        QTest::newRow("misspelt key") << QByteArray("[database]\nusr=box01\n") << false << 1
+                                      << QStringList {
+                                             R"(^settings: PROBLEM .+ line 2: unknown key "usr" in \[database\])"
+                                         };
+        QTest::newRow("an account that may only read")
+            << QByteArray("") << true << 1
+            << QStringList { R"(^  ok select \* from problemaitens where numped=\?)",
+                   R"(^  PROBLEM update problemaitens set status ='F'.*: UPDATE command denied)",
+                   R"(^\d+ problem\(s\) found$)" };
+    }
+    void checkWithoutADisplay()
+    {
+        QFETCH(QByteArray, settings);
+        QFETCH(bool, readOnlyAccount);
+        QFETCH(int, exitCode);
+        QFETCH(QStringList, lines);
+        TestDatabase::writeSettingsFile(settings);
+        // The program's sys.txt, beside it, as the demo's script writes it.
+        QFile sysTxt(QFileInfo(QStringLiteral(MECAVANT_EXECUTABLE)).dir().filePath(QStringLiteral("sys.txt")));
+        QVERIFY(sysTxt.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        sysTxt.write("127.0.0.1\n");
+        sysTxt.close();
+
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
+            environment.remove(QLatin1String(name));
+        if (readOnlyAccount) {
+            // A password of hex digits alone, so that it may stand in the
+            // statement's text.
+            const QString password
+                = QStringLiteral("%1").arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
+            QSqlQuery create(db->admin());
+            QVERIFY(
+                create.exec(QStringLiteral("create or replace user 't_startup_leitor'@'127.0.0.1' identified by '%1'")
+                                .arg(password)));
+            db->exec(QStringLiteral("grant select on t_startup.* to 't_startup_leitor'@'127.0.0.1'"));
+            environment.insert(QStringLiteral("MECAVANT_DB_USER"), QStringLiteral("t_startup_leitor"));
+            environment.insert(QStringLiteral("MECAVANT_DB_PASSWORD"), password);
+        }
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(MECAVANT_EXECUTABLE), { QStringLiteral("--check") });
+        QVERIFY(program.waitForFinished(60000));
+        const QStringList printed = QString::fromLocal8Bit(program.readAllStandardOutput()).split(QLatin1Char('\n'));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), exitCode);
+        for (const QString &line : std::as_const(lines)) {
+            const QRegularExpression wanted(line);
+            QVERIFY2(std::any_of(printed.cbegin(), printed.cend(),
+                         [&wanted](const QString &text) { return wanted.match(text).hasMatch(); }),
+                qPrintable(line + QStringLiteral("\n-- in:\n") + printed.join(QLatin1Char('\n'))));
+        }
     }
 
     // What the real program tells standard error as it starts, one line each
