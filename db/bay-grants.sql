@@ -30,13 +30,33 @@ ALTER TABLE pedido ADD COLUMN IF NOT EXISTS Sequencia int default 0;
 CREATE TABLE IF NOT EXISTS mecavant_finishclaim (numped bigint not null,
   claims int not null default 0, primary key (numped)) engine=InnoDB;
 
+-- The login's check of a password, so that a bay's account never reads one:
+-- whether the user's row holds that password, compared by the column's
+-- collation as the other programs compare it, except that blanks at the end
+-- count. It runs with its creator's rights (run this file as the server's
+-- administrator), and answers for one user row, by its key.
+CREATE OR REPLACE FUNCTION mecavant_password_matches(p_user TYPE OF cadusuario.codusur,
+    p_password TYPE OF cadusuario.senha)
+  RETURNS boolean READS SQL DATA SQL SECURITY DEFINER
+  RETURN EXISTS (SELECT 1 FROM cadusuario WHERE codusur = p_user AND CONCAT(senha, '|') = CONCAT(p_password, '|'));
+
+-- A request withdrawn from the stock counter: deleted only while it is
+-- pending, with its creator's rights, so that a bay's account deletes no
+-- request the counter has decided on.
+CREATE OR REPLACE PROCEDURE mecavant_withdraw_request(p_request TYPE OF solicitacaoitens.codsolicitacao)
+  MODIFIES SQL DATA SQL SECURITY DEFINER
+  DELETE FROM solicitacaoitens WHERE codsolicitacao = p_request AND status = 'P';
+
 CREATE ROLE IF NOT EXISTS mecavant_bay;
 
 REVOKE ALL PRIVILEGES, GRANT OPTION FROM mecavant_bay;
 
--- The login: the user and his profile (select *), his employee's bay, the
--- bay and its specialty, the company.
-GRANT SELECT ON cadusuario TO mecavant_bay;
+-- The login: the user (every column but the password, which the function
+-- above checks) and his profile (select *), his employee's bay, the bay and
+-- its specialty, the company.
+GRANT SELECT (codusur, login, nome, perfil, codcaixa, codfunc, status) ON cadusuario TO mecavant_bay;
+
+GRANT EXECUTE ON FUNCTION mecavant_password_matches TO mecavant_bay;
 
 GRANT SELECT ON cadperfil TO mecavant_bay;
 
@@ -71,13 +91,14 @@ GRANT SELECT, UPDATE (status, codusur, usuario, dtinicio, hrinicio, CodBox, codu
 -- The product lookup and search (select *).
 GRANT SELECT ON cadprod TO mecavant_bay;
 
--- A problem's requests to the stock counter: listed, written, withdrawn while
--- pending.
+-- A problem's requests to the stock counter: listed, written, and withdrawn
+-- while pending through the procedure above alone.
 GRANT SELECT (codsolicitacao, dtsolicitacao, hrsolicitacao, codusur, usuario, codprod, qt, status, codproblema, codbox,
     codusurApv, usuarioApv, dtApv, hrApv),
-  INSERT (dtsolicitacao, hrsolicitacao, codusur, usuario, codprod, qt, ptabela, status, numped, codproblema, codbox),
-  DELETE
+  INSERT (dtsolicitacao, hrsolicitacao, codusur, usuario, codprod, qt, ptabela, status, numped, codproblema, codbox)
   ON solicitacaoitens TO mecavant_bay;
+
+GRANT EXECUTE ON PROCEDURE mecavant_withdraw_request TO mecavant_bay;
 
 -- The print queue of a started problem: emptied, filled, released.
 GRANT SELECT (CodProblema), INSERT (numped, codprod, impressao, qtde, Box, CodProblema), UPDATE (impressao), DELETE

@@ -1,5 +1,8 @@
 #include "login/LoginStore.h"
 
+#include "data/Connection.h"
+#include "data/DatabaseError.h"
+
 #include <QStringList>
 
 namespace
@@ -20,14 +23,29 @@ const QStringList &userColumns()
     return columns;
 }
 
+// The user row without its password, which the grants' function checks: a
+// bay's account may not read it.
+const QString checkedUserText = QStringLiteral(
+    "select cadusuario.codusur, cadusuario.login, cadusuario.nome, cadusuario.perfil, cadusuario.codcaixa,"
+    " cadusuario.codfunc, cadusuario.status, cadperfil.* from cadusuario, cadperfil"
+    " where cadusuario.perfil=cadperfil.codperfil and login = ? and mecavant_password_matches(cadusuario.codusur, ?)");
+
+// The row as the other programs read it, password and all: for a database
+// whose administrator has not run the bay's grants (the function is not
+// there). The blank after the name's placeholder is needed: the server's
+// parser takes no word straight after a placeholder.
+const QString plainUserText
+    = QStringLiteral("select * from cadusuario, cadperfil where cadusuario.perfil=cadperfil.codperfil "
+                     "and login = ? and senha = ?");
+
+// "FUNCTION … does not exist".
+const QString noSuchRoutine = QStringLiteral("1305");
+
 } // namespace
 
 LoginStore::LoginStore(Connection &connection)
-    // The blank after the name's placeholder is needed: the server's parser
-    // takes no word straight after a placeholder.
-    : user_(connection, QStringLiteral("user"),
-        QStringLiteral("select * from cadusuario, cadperfil where cadusuario.perfil=cadperfil.codperfil "
-                       "and login = ? and senha = ?"))
+    : connection_(connection)
+    , user_(connection, QStringLiteral("user"), checkedUserText)
     , employeeBay_(
           connection, QStringLiteral("employeeBay"), QStringLiteral("select CodBox from cadfunc where codfunc=?"))
     , bay_(connection, QStringLiteral("bay"),
@@ -43,19 +61,38 @@ LoginStore::LoginStore(Connection &connection)
 
 std::optional<LoginUser> LoginStore::findUser(const QString &login, const QString &password)
 {
-    user_.bindAll({ login, password });
-    user_.open();
-    if (user_.rowCount() == 0)
+    Statement &user = userStatement();
+    user.bindAll({ login, password });
+    try {
+        user.open();
+    } catch (const DatabaseError &error) {
+        if (error.nativeCode() != noSuchRoutine || &user != &user_)
+            throw;
+        plainSession_ = connection_.session();
+        return findUser(login, password);
+    }
+    if (user.rowCount() == 0)
         return std::nullopt;
     // Reading a column the row lacks raises.
     for (const QString &column : userColumns())
-        user_.value(0, column);
+        user.value(0, column);
     LoginUser found;
-    found.user = user_.value(0, QStringLiteral("codusur")).toInt();
-    found.employee = user_.value(0, QStringLiteral("codfunc")).toInt();
-    found.status = user_.text(0, QStringLiteral("status"));
-    found.login = user_.text(0, QStringLiteral("login"));
+    found.user = user.value(0, QStringLiteral("codusur")).toInt();
+    found.employee = user.value(0, QStringLiteral("codfunc")).toInt();
+    found.status = user.text(0, QStringLiteral("status"));
+    found.login = user.text(0, QStringLiteral("login"));
     return found;
+}
+
+Statement &LoginStore::userStatement()
+{
+    // The function found missing is looked for again on the next session:
+    // the administrator may have run the grants meanwhile.
+    if (plainSession_ == 0 || plainSession_ != connection_.session())
+        return user_;
+    if (!plainUser_)
+        plainUser_.emplace(connection_, QStringLiteral("user"), plainUserText);
+    return *plainUser_;
 }
 
 int LoginStore::employeeBay(int employee)

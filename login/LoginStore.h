@@ -37,8 +37,11 @@ public:
     explicit LoginStore(Connection &connection);
 
     // The first user row with this login and password, joined with his
-    // profile. A row without one of the user's till and permission settings
-    // is not a user row this system knows: the lookup fails naming the column.
+    // profile. The password is checked by the database's function
+    // (mecavant_password_matches, which the bay's grants make), so that the
+    // bay's account never reads one; where the function is not there, the
+    // row is read with its password as the other programs read it. A row without one of the user's till and permission
+    // settings is not a user row this system knows: the lookup fails naming the column.
     std::optional<LoginUser> findUser(const QString &login, const QString &password);
     // The bay the employee's record names; 0 when it names none or there is
     // no such employee.
@@ -49,7 +52,14 @@ public:
     QString branch();
 
 private:
+    Statement &userStatement();
+
+    Connection &connection_;
     Statement user_;
+    // The row with its password, made where the function was found missing,
+    // and used for the rest of that session.
+    std::optional<Statement> plainUser_;
+    int plainSession_ = 0;
     Statement employeeBay_;
     Statement bay_;
     Statement company_;

@@ -1,5 +1,6 @@
 #include "requests/RequestStore.h"
 
+#include "data/Connection.h"
 #include "data/DatabaseError.h"
 #include "data/WriteTransaction.h"
 #include "job/JobRef.h"
@@ -63,8 +64,7 @@ RequestStore::RequestStore(Connection &connection)
                          " and codusur=?\n"
                          " and codbox=?\n"
                          " and codproblema=?"))
-    , withdraw_(connection, QStringLiteral("requestWithdraw"),
-          QStringLiteral("DELETE FROM solicitacaoitens WHERE codsolicitacao=? and status='P'"))
+    , withdraw_(connection, QStringLiteral("requestWithdraw"), QStringLiteral("CALL mecavant_withdraw_request(?)"))
     , withdrawn_(connection, QStringLiteral("requestWithdrawn"),
           QStringLiteral("select codsolicitacao from solicitacaoitens where codsolicitacao=?"))
 {
@@ -145,6 +145,18 @@ qint64 RequestStore::insert(const JobRef &job, const Session &session, const Pro
     return request;
 }
 
+Statement &RequestStore::withdrawStatement()
+{
+    // The procedure found missing is looked for again on the next session:
+    // the administrator may have run the grants meanwhile.
+    if (plainSession_ == 0 || plainSession_ != connection_.session())
+        return withdraw_;
+    if (!plainWithdraw_)
+        plainWithdraw_.emplace(connection_, QStringLiteral("requestWithdraw"),
+            QStringLiteral("DELETE FROM solicitacaoitens WHERE codsolicitacao=? and status='P'"));
+    return *plainWithdraw_;
+}
+
 bool RequestStore::withdraw(qint64 request)
 {
     bool removed = false;
@@ -162,9 +174,23 @@ bool RequestStore::withdraw(qint64 request)
     runTransaction(
         connection_, written,
         [&] {
-            withdraw_.bind(0, request);
-            withdraw_.execute();
-            removed = withdraw_.rowsAffected() > 0;
+            Statement &withdraw = withdrawStatement();
+            withdraw.bind(0, request);
+            try {
+                withdraw.execute();
+            } catch (const DatabaseError &error) {
+                // The procedure is not there: the rest of the session deletes
+                // the row itself, in the same unit (the refusal undid nothing).
+                if (error.nativeCode() != QLatin1String("1305") || &withdraw != &withdraw_)
+                    throw;
+                plainSession_ = connection_.session();
+                Statement &plain = withdrawStatement();
+                plain.bind(0, request);
+                plain.execute();
+                removed = plain.rowsAffected() > 0;
+                return;
+            }
+            removed = withdraw.rowsAffected() > 0;
         },
         QStringLiteral("Ainda não se sabe se a retirada da solicitação foi gravada. Depois de entrar novamente, veja"
                        " na lista de solicitações do problema."));

@@ -50,9 +50,13 @@ public:
 
     // Deletes a request that is still pending approval; false when it was
     // not (the stock counter decided on it, or it is gone): nothing changed.
+    // The database's procedure (mecavant_withdraw_request, which the bay's
+    // grants make) deletes it, so that the bay's account may delete no other
+    // request; where it is not there, the row is deleted directly.
     bool withdraw(qint64 request);
 
 private:
+    Statement &withdrawStatement();
     // The product the lookup found; raises an error for a catalogue that
     // lacks a column of the product's record. Lets go of the result.
     std::optional<Product> takeProduct();
@@ -63,5 +67,9 @@ private:
     Statement insert_;
     Statement inserted_;
     Statement withdraw_;
+    // The direct delete, made where the procedure was found missing, and
+    // used for the rest of that session.
+    std::optional<Statement> plainWithdraw_;
+    int plainSession_ = 0;
     Statement withdrawn_;
 };

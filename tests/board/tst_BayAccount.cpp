@@ -58,6 +58,9 @@ private Q_SLOTS:
         QTest::newRow("a column no statement reads") << "select cpfcnpj from cadcliente" << column;
         QTest::newRow("a column no statement writes") << "update pedido set km=1 where numped=1" << column;
         QTest::newRow("write a table only read") << "update cadusuario set senha='x' where codusur=1" << table;
+        QTest::newRow("read the passwords") << "select login, senha from cadusuario" << column;
+        QTest::newRow("whole user rows") << "select * from cadusuario" << table;
+        QTest::newRow("delete a request") << "delete from solicitacaoitens where status<>'P'" << table;
         QTest::newRow("insert into a table only updated") << "insert into pedido (numped) values (2)" << table;
         QTest::newRow("delete from a table only updated") << "delete from problemaitens where numped=1" << table;
         QTest::newRow("delete a claim") << "delete from mecavant_finishclaim" << table;

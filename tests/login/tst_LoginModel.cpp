@@ -257,6 +257,57 @@ insert into cadusuario (codusur, login, senha, perfil, codcaixa, codfunc, status
     // refresh runs after the bay's lookup and before the company's. A second
     // attempt prepares nothing again. (The server writes an execution's
     // values into its log only for a statement prepared while the log is on.)
+    // The bay's account never reads a password: the database's function
+    // compares it, by the column's collation as the other programs do, blanks
+    // at the end counting. Where the administrator has not made the function,
+    // the row is read with its password as the other programs read it (the
+    // demo's root), blanks at the end padded away as there.
+    void passwordComparedByTheDatabase_data()
+    {
+        QTest::addColumn<bool>("function");
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("loggedIn");
+        for (const bool function : { true, false }) {
+            const char *how = function ? "function" : "no function";
+            QTest::addRow("%s: as recorded", how) << function << "MECANICO"
+                                                  << "123" << true;
+            QTest::addRow("%s: login in another case", how) << function << "mecanico"
+                                                            << "123" << true;
+            QTest::addRow("%s: wrong password", how) << function << "MECANICO"
+                                                     << "124" << false;
+            QTest::addRow("%s: blanks after the password", how) << function << "MECANICO"
+                                                                << "123  " << !function;
+            QTest::addRow("%s: another user's password", how) << function << "MECANICO"
+                                                              << "111" << false;
+        }
+    }
+    void passwordComparedByTheDatabase()
+    {
+        QFETCH(bool, function);
+        QFETCH(QString, login);
+        QFETCH(QString, password);
+        QFETCH(bool, loggedIn);
+        ScriptedMessages messages;
+        if (!function) {
+            db->exec(QStringLiteral("drop function mecavant_password_matches"));
+            db->pointProgramAt(TestDatabase::Account::Administrator);
+        }
+        const auto restore = qScopeGuard([this, function] {
+            if (!function) {
+                db->applyBayGrants();
+                db->pointProgramAt(TestDatabase::Account::Bay);
+            }
+        });
+        TestContext here;
+        LoginStore &store = here.database.store<LoginStore>();
+        LoginModel model(store, [](const Session &) {});
+        const LoginModel::Outcome outcome = model.logIn(login, password);
+        QCOMPARE(outcome, loggedIn ? LoginModel::Outcome::LoggedIn : LoginModel::Outcome::Refused);
+        if (!loggedIn)
+            QCOMPARE(messages.texts(), QStringList { QStringLiteral("Senha ou login errado.") });
+    }
+
     void statementsReachTheServerWithTheirValues()
     {
         ScriptedMessages messages;
@@ -288,8 +339,11 @@ insert into cadusuario (codusur, login, senha, perfil, codcaixa, codfunc, status
         const QStringList bothAttempts = logged();
         QVERIFY(messages.texts().isEmpty());
 
-        const QString user = QStringLiteral("select * from cadusuario, cadperfil where "
-                                            "cadusuario.perfil=cadperfil.codperfil and login = %1 and senha = %2");
+        const QString user = QStringLiteral(
+            "select cadusuario.codusur, cadusuario.login, cadusuario.nome, cadusuario.perfil, cadusuario.codcaixa,"
+            " cadusuario.codfunc, cadusuario.status, cadperfil.* from cadusuario, cadperfil where"
+            " cadusuario.perfil=cadperfil.codperfil and login = %1 and mecavant_password_matches(cadusuario.codusur,"
+            " %2)");
         const QString employeeBay = QStringLiteral("select CodBox from cadfunc where codfunc=%1");
         const QString bay = QStringLiteral(
             "select ifnull(cadbox.codespecialidade,0) codespecialidade,cadbox.descricao,cadespecialidade.especialidade "

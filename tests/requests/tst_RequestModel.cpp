@@ -387,6 +387,25 @@ private Q_SLOTS:
         QCOMPARE(requestCount(), 5);
     }
 
+    // Where the administrator has not made the withdrawal's procedure (the
+    // demo's root account), the unit deletes the pending row itself, and
+    // still no other.
+    void withdrawalWithoutTheProcedure()
+    {
+        db->exec(QStringLiteral("drop procedure mecavant_withdraw_request"));
+        db->pointProgramAt(TestDatabase::Account::Administrator);
+        const auto restore = qScopeGuard([this] {
+            db->applyBayGrants();
+            db->pointProgramAt(TestDatabase::Account::Bay);
+        });
+        TestContext here;
+        RequestStore &store = here.database.store<RequestStore>();
+        QVERIFY(!store.withdraw(1));
+        QVERIFY(store.withdraw(3));
+        QCOMPARE(db->rows(QStringLiteral("select codsolicitacao from solicitacaoitens where codsolicitacao in (1, 3)")),
+            (QList<QStringList> { { QStringLiteral("1") } }));
+    }
+
     void withdrawalRacingADecision_data()
     {
         QTest::addColumn<QString>("status");

@@ -545,7 +545,9 @@ private Q_SLOTS:
         const QString log = QString::fromUtf8(file.readAll());
         const QString time = QStringLiteral(R"(\d+\.\d\d ms)");
         for (const QString &entry :
-            { "connected in " + time, time + ", 1 rows: select \\* from cadusuario, cadperfil .*and senha = \\?\n",
+            { "connected in " + time,
+                time
+                    + ", 1 rows: select cadusuario.codusur, .*mecavant_password_matches\\(cadusuario.codusur, \\?\\)\n",
                 time + ", 1 rows affected: update problemaitens set +status ='M'",
                 time + ", 1 rows affected: update problemaitens set +status ='F'",
                 time + ", 0 rows: select codproblema from problemaitens where numped=\\? and dtfim is null\n",
