@@ -401,7 +401,7 @@ db_load_demo() {
   db_sql "$dir" -e "DROP DATABASE IF EXISTS $name; CREATE DATABASE $name CHARACTER SET utf8mb4"
   db_sql "$dir" "$name" <"$ROOT/db/schema.sql"
   db_sql "$dir" "$name" <"$ROOT/db/demo.sql"
-  touch "$dir/demo-loaded"
+  (umask 077 && touch "$dir/demo-loaded")
 }
 
 db_demo_loaded() {

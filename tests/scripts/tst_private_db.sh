@@ -111,6 +111,10 @@ for round in "running, open" "running, private" "stopped, private"; do
   fi
 done
 
+# The demo's marker, written once its data loaded, is the owner's too.
+db_load_demo "$dir" >/dev/null
+check "the demo loaded: the folder and what is in it are the owner's alone" owner_only
+
 pid=$(db_pid "$dir")
 db_stop "$dir"
 check "db_stop shuts the private server down" server_stopped
