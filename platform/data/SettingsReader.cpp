@@ -88,17 +88,20 @@ public:
         return value->text;
     }
 
-    int port(const Key &key, int fallback) const
+    // A whole number from `least` to `most`.
+    int number(const Key &key, int fallback, int least, int most, const QString &what) const
     {
         const std::optional<Value> value = find(key);
         if (!value)
             return fallback;
-        bool number = false;
-        const int port = value->text.trimmed().toInt(&number);
-        if (!number || port < 1 || port > 65535)
-            throw SettingsError(
-                QStringLiteral("%1 is \"%2\", not a port number (1 to 65535)").arg(value->origin, value->text));
-        return port;
+        bool whole = false;
+        const int number = value->text.trimmed().toInt(&whole);
+        if (!whole || number < least || number > most)
+            throw SettingsError(QStringLiteral("%1 is \"%2\", not %3 (%4 to %5)")
+                                    .arg(value->origin, value->text, what)
+                                    .arg(least)
+                                    .arg(most));
+        return number;
     }
 
     bool boolean(const Key &key, bool fallback) const
@@ -236,8 +239,10 @@ const Key tlsKey { QStringLiteral("tls/key"), QStringLiteral("MECAVANT_DB_TLS_KE
 const Key tlsRequired { QStringLiteral("tls/required"), QStringLiteral("MECAVANT_DB_TLS_REQUIRED") };
 const Key logStatements { QStringLiteral("log/statements"), QStringLiteral("MECAVANT_LOG_STATEMENTS") };
 const Key logFile { QStringLiteral("log/file"), QStringLiteral("MECAVANT_LOG_FILE") };
+const Key logSize { QStringLiteral("log/size"), QStringLiteral("MECAVANT_LOG_SIZE") };
+const Key logFiles { QStringLiteral("log/files"), QStringLiteral("MECAVANT_LOG_FILES") };
 const QList<Key> allKeys { databasePort, databaseName, databaseUser, databasePassword, tlsCa, tlsCert, tlsKey,
-    tlsRequired, logStatements, logFile };
+    tlsRequired, logStatements, logFile, logSize, logFiles };
 
 } // namespace
 
@@ -252,7 +257,7 @@ ProgramSettings readSettings(const QString &filePath, const QProcessEnvironment 
         throw SettingsError(mistakes.join(QLatin1Char('\n')));
     ProgramSettings settings;
     ConnectionSettings &database = settings.connection;
-    database.port = reader.port(databasePort, database.port);
+    database.port = reader.number(databasePort, database.port, 1, 65535, QStringLiteral("a port number"));
     database.database = reader.nonEmptyText(databaseName, database.database);
     database.user = reader.nonEmptyText(databaseUser, database.user);
     database.password = reader.text(databasePassword, database.password);
@@ -273,5 +278,8 @@ ProgramSettings readSettings(const QString &filePath, const QProcessEnvironment 
 
     settings.log.statements = reader.boolean(logStatements, settings.log.statements);
     settings.log.file = reader.path(logFile);
+    settings.log.sizeMb = reader.number(logSize, settings.log.sizeMb, 1, 1024, QStringLiteral("a size in MB"));
+    settings.log.keptFiles
+        = reader.number(logFiles, settings.log.keptFiles, 1, 99, QStringLiteral("a number of files"));
     return settings;
 }

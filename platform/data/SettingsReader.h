@@ -20,7 +20,8 @@ struct ProgramSettings {
 //              user (MECAVANT_DB_USER), password (MECAVANT_DB_PASSWORD)
 //   [tls]      ca (MECAVANT_DB_TLS_CA), cert (MECAVANT_DB_TLS_CERT),
 //              key (MECAVANT_DB_TLS_KEY), required (MECAVANT_DB_TLS_REQUIRED)
-//   [log]      statements (MECAVANT_LOG_STATEMENTS), file (MECAVANT_LOG_FILE)
+//   [log]      statements (MECAVANT_LOG_STATEMENTS), file (MECAVANT_LOG_FILE),
+//              size (MECAVANT_LOG_SIZE), files (MECAVANT_LOG_FILES)
 //
 // A missing file, or an empty path, leaves the defaults. Once a file exists,
 // every section and key in it is one the program knows, set once, and every

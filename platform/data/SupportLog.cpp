@@ -32,6 +32,10 @@ QFile &logFile()
     return file;
 }
 
+// When the file moves aside, and how many earlier files stay.
+qint64 rotateAtBytes = 0;
+int keptFiles = 0;
+
 const SupportLog::ExpectedRefusal *expectedRefusal = nullptr;
 
 QtMessageHandler previousHandler = nullptr;
@@ -49,6 +53,8 @@ QString now()
               .arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
+void rotate();
+
 // The support log's lines go to its file, every other message where it went
 // before.
 void writeLine(QtMsgType type, const QMessageLogContext &context, const QString &message)
@@ -61,6 +67,8 @@ void writeLine(QtMsgType type, const QMessageLogContext &context, const QString 
     file.write(now().toUtf8() + ' ' + message.toUtf8() + '\n');
     // A support log is read after things went wrong, possibly after a crash.
     file.flush();
+    if (rotateAtBytes > 0 && !file.fileName().isEmpty() && file.size() >= rotateAtBytes)
+        rotate();
 }
 
 void writeEntry(const char *level, const QString &text)
@@ -94,6 +102,25 @@ QString openPrivately(const QString &path)
         return QStringLiteral("it cannot be made private to this account (another account owns it)");
     }
     return {};
+}
+
+// The full file moves aside as "<file>.1", the earlier ones one number up,
+// the oldest beyond those kept let go; the log goes on in a new file. Where
+// the new file cannot be opened, it goes on in the old one.
+void rotate()
+{
+    QFile &file = logFile();
+    const QString path = file.fileName();
+    const auto numbered = [&path](int number) { return path + QLatin1Char('.') + QString::number(number); };
+    file.close();
+    QFile::remove(numbered(keptFiles));
+    for (int number = keptFiles - 1; number >= 1; --number)
+        QFile::rename(numbered(number), numbered(number + 1));
+    QFile::rename(path, numbered(1));
+    if (!openPrivately(path).isEmpty() && !file.isOpen()) {
+        file.setFileName(numbered(1));
+        file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text);
+    }
 }
 
 // The account's own file, in a folder of the account's own.
@@ -134,6 +161,8 @@ void start(const LogSettings &settings, const QString &program)
         QLoggingCategory::setFilterRules(QStringLiteral("mecavant.sql.debug=true"));
     QFile &file = logFile();
     file.close();
+    rotateAtBytes = qint64(settings.sizeMb) * 1024 * 1024;
+    keptFiles = settings.keptFiles;
     if (!enabled())
         return;
     if (!previousHandler)

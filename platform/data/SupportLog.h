@@ -23,6 +23,11 @@ struct LogSettings {
     // The file the log goes to, appended; empty for the account's own file
     // (SupportLog::defaultFile).
     QString file;
+    // Once the file reaches this size (MB) it becomes "<file>.1" (the older
+    // ones ".2" and on) and a new file starts; this many earlier files are
+    // kept, the oldest let go.
+    int sizeMb = 5;
+    int keptFiles = 3;
 };
 
 namespace SupportLog

@@ -42,7 +42,8 @@ class SettingsReaderTest : public QObject
     {
         const ConnectionSettings &db = settings.connection;
         return { QString::number(db.port), db.database, db.user, db.password, db.tls.ca, db.tls.cert, db.tls.key,
-            settings.log.statements ? QStringLiteral("log on") : QStringLiteral("log off"), settings.log.file };
+            settings.log.statements ? QStringLiteral("log on") : QStringLiteral("log off"), settings.log.file,
+            QString::number(settings.log.sizeMb), QString::number(settings.log.keptFiles) };
     }
 
 private Q_SLOTS:
@@ -64,24 +65,26 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("variables");
         QTest::addColumn<QStringList>("expected");
         const QString d = folder.path() + QLatin1Char('/');
-        QTest::newRow("no file: defaults") << QByteArray() << QStringList {}
-                                           << QStringList { "3306", "beleza", "root", "", "", "", "", "log off", "" };
+        QTest::newRow("no file: defaults")
+            << QByteArray() << QStringList {}
+            << QStringList { "3306", "beleza", "root", "", "", "", "", "log off", "", "5", "3" };
         QTest::newRow("every key; paths from the file's folder")
             << QByteArray("[database]\nport=3307\nname=oficina\nuser=balcao\npassword=\"s3nha;#,x\"\n"
                           "[tls]\nca=tls/ca.pem\ncert=tls/bay.pem\nkey=tls/bay.key\nrequired=yes\n"
-                          "[log]\nstatements=1\nfile=log/sql.log\n")
+                          "[log]\nstatements=1\nfile=log/sql.log\nsize=2\nfiles=7\n")
             << QStringList {}
             << QStringList { "3307", "oficina", "balcao", "s3nha;#,x", d + "tls/ca.pem", d + "tls/bay.pem",
-                   d + "tls/bay.key", "log on", d + "log/sql.log" };
+                   d + "tls/bay.key", "log on", d + "log/sql.log", "2", "7" };
         QTest::newRow("the environment wins, an empty password too")
             << QByteArray("[database]\nport=3307\npassword=arquivo\n[tls]\nca=tls/ca.pem\n[log]\nstatements=true\n")
             << QStringList { "MECAVANT_DB_PORT= 3308 ",
                    "MECAVANT_DB_PASSWORD=", "MECAVANT_DB_TLS_CA=" + d + "other-ca.pem", "MECAVANT_DB_TLS_REQUIRED=TRUE",
-                   "MECAVANT_LOG_STATEMENTS=No", "MECAVANT_LOG_FILE=" + d + "x.log" }
-            << QStringList { "3308", "beleza", "root", "", d + "other-ca.pem", "", "", "log off", d + "x.log" };
+                   "MECAVANT_LOG_STATEMENTS=No", "MECAVANT_LOG_FILE=" + d + "x.log", "MECAVANT_LOG_SIZE=10" }
+            << QStringList { "3308", "beleza", "root", "", d + "other-ca.pem", "", "", "log off", d + "x.log", "10",
+                   "3" };
         QTest::newRow("empty paths and an unrequired TLS")
             << QByteArray("[tls]\nca=\nrequired=0\n[log]\nfile=\n") << QStringList {}
-            << QStringList { "3306", "beleza", "root", "", "", "", "", "log off", "" };
+            << QStringList { "3306", "beleza", "root", "", "", "", "", "log off", "", "5", "3" };
     }
     void readsTheFileUnderTheEnvironment()
     {
@@ -109,6 +112,11 @@ private Q_SLOTS:
             << QByteArray("[database]\nname=\n") << QStringList {} << "database/name in %1 is empty";
         QTest::newRow("unquoted comma") << QByteArray("[database]\npassword=a,b\n") << QStringList {}
                                         << "database/password in %1 has a comma: write the value between double quotes";
+        QTest::newRow("log size zero") << QByteArray("[log]\nsize=0\n") << QStringList {}
+                                       << "log/size in %1 is \"0\", not a size in MB (1 to 1024)";
+        QTest::newRow("kept files not a number") << QByteArray() << QStringList { "MECAVANT_LOG_FILES=três" }
+                                                 << "MECAVANT_LOG_FILES (log/files) is \"três\", not a number of files"
+                                                    " (1 to 99)";
         QTest::newRow("not a boolean") << QByteArray("[log]\nstatements=sim\n") << QStringList {}
                                        << "log/statements in %1 is \"sim\", neither true nor false";
         QTest::newRow("required TLS without a CA")

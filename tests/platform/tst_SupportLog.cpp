@@ -189,6 +189,42 @@ private Q_SLOTS:
         newLines();
     }
 
+    // A full file moves aside and a new one starts; the files kept are the
+    // newest, each private, and no line is lost between them.
+    void fullFileMovesAside()
+    {
+        const QString path = folder.filePath(QStringLiteral("girando.log"));
+        SupportLog::start({ true, path, 1, 2 }, QStringLiteral("mecavant 9.9"));
+        // Some 3.5 MB of entries, numbered.
+        const QString filler(1000, QLatin1Char('x'));
+        const int entries = 3500;
+        for (int entry = 0; entry < entries; ++entry)
+            SupportLog::event(QStringLiteral("entrada %1 %2").arg(entry, 5, 10, QLatin1Char('0')).arg(filler));
+        SupportLog::start({ true, logPath() }, QStringLiteral("mecavant 9.9"));
+        newLines();
+
+        QStringList kept;
+        for (const QString &name : { path + QStringLiteral(".2"), path + QStringLiteral(".1"), path }) {
+            QFile file(name);
+            QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(name));
+            QVERIFY(file.size() <= 1024 * 1024 + 2048);
+            QCOMPARE(file.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+            kept << QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        }
+        QVERIFY(!QFileInfo::exists(path + QStringLiteral(".3")));
+        // The newest entries, in order, the last one last.
+        QList<int> numbers;
+        for (const QString &line : std::as_const(kept)) {
+            const int at = int(line.indexOf(QStringLiteral("entrada ")));
+            if (at >= 0)
+                numbers << line.mid(at + 8, 5).toInt();
+        }
+        QVERIFY(numbers.size() > 2000);
+        QCOMPARE(numbers.last(), entries - 1);
+        for (int i = 1; i < numbers.size(); ++i)
+            QCOMPARE(numbers.at(i), numbers.at(i - 1) + 1);
+    }
+
     // Without a file of its own in the settings, each account's log goes to
     // its own state folder.
     void eachAccountHasItsOwnFile_data()
