@@ -274,6 +274,10 @@ private Q_SLOTS:
         QTest::newRow("CA that does not exist")
             << QByteArray("[tls]\nca=/etc/mecavant/nao-existe.pem\n") << QByteArray()
             << "tls/ca in %1 names /etc/mecavant/nao-existe.pem, which does not exist or is not a file";
+        // It would have connected as root, in plain text.
+        QTest::newRow("misspelt keys")
+            << QByteArray("[database]\nusr=box01\n[tls]\nCA=/etc/mecavant/ca.pem\nrequierd=true\n") << QByteArray()
+            << "%1 line 2: unknown key \"usr\" in [database]";
     }
     void unusableSettingEndsTheProgram()
     {
