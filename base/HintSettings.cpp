@@ -1,6 +1,6 @@
 #include "base/HintSettings.h"
 
-#include "ui/HintPauseStyle.h"
+#include "platform/ui/HintPauseStyle.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,6 +1,6 @@
 #include "base/ImageList.h"
 
-#include "ui/DrawnPicture.h"
+#include "platform/ui/DrawnPicture.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,14 +1,14 @@
 #include "base/SecondaryWindow.h"
 
 #include "base/HintSettings.h"
-#include "ui/Caption.h"
-#include "ui/FocusChain.h"
-#include "ui/Fonts.h"
-#include "ui/GlowButton.h"
-#include "ui/KeyPreview.h"
-#include "ui/MaskEdit.h"
-#include "ui/Memo.h"
-#include "ui/NumericEdit.h"
+#include "platform/ui/Caption.h"
+#include "platform/ui/FocusChain.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/GlowButton.h"
+#include "platform/ui/KeyPreview.h"
+#include "platform/ui/MaskEdit.h"
+#include "platform/ui/Memo.h"
+#include "platform/ui/NumericEdit.h"
 #include <QLabel>
 
 #include <QAbstractSpinBox>

@@ -2,7 +2,7 @@
 
 #include "base/ImageList.h"
 #include "base/MailSettings.h"
-#include "job/JobRef.h"
+#include "vocabulary/JobRef.h"
 
 #include <QDialog>
 

@@ -2,10 +2,10 @@
 
 #include <QPointer>
 
-#include "data/Connection.h"
-#include "data/DatabaseError.h"
-#include "data/FieldText.h"
-#include "ui/Messages.h"
+#include "platform/data/Connection.h"
+#include "platform/data/DatabaseError.h"
+#include "platform/data/FieldText.h"
+#include "platform/ui/Messages.h"
 
 #include <QDateTime>
 #include <QScopeGuard>

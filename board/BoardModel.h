@@ -1,9 +1,9 @@
 #pragma once
 
 #include "board/BoardStore.h"
-#include "data/ResultModel.h"
-#include "job/JobRef.h"
-#include "login/Session.h"
+#include "platform/data/ResultModel.h"
+#include "vocabulary/JobRef.h"
+#include "vocabulary/Session.h"
 
 #include <QObject>
 #include <QTimer>

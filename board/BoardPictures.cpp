@@ -1,6 +1,6 @@
 #include "board/BoardPictures.h"
 
-#include "ui/DrawnPicture.h"
+#include "platform/ui/DrawnPicture.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/Statement.h"
+#include "platform/data/Statement.h"
 
 class Connection;
 

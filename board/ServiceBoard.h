@@ -1,7 +1,7 @@
 #pragma once
 
 #include "board/BoardModel.h"
-#include "data/DatabaseSession.h"
+#include "platform/data/DatabaseSession.h"
 
 #include <QMainWindow>
 #include <QPointer>

@@ -1,8 +1,8 @@
 #include "job/JobModel.h"
 
 #include "job/JobStore.h"
-#include "ui/ListRefresh.h"
-#include "ui/Messages.h"
+#include "platform/ui/ListRefresh.h"
+#include "platform/ui/Messages.h"
 
 namespace
 {

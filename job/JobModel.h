@@ -1,8 +1,8 @@
 #pragma once
 
-#include "data/ResultModel.h"
-#include "job/JobRef.h"
-#include "login/Session.h"
+#include "platform/data/ResultModel.h"
+#include "vocabulary/JobRef.h"
+#include "vocabulary/Session.h"
 
 #include <QObject>
 

@@ -1,12 +1,12 @@
 #include "job/JobStore.h"
 
-#include "data/Connection.h"
-#include "data/DatabaseError.h"
-#include "data/FieldText.h"
-#include "data/TextHelpers.h"
-#include "data/WriteTransaction.h"
-#include "job/JobRef.h"
-#include "login/Session.h"
+#include "platform/data/Connection.h"
+#include "platform/data/DatabaseError.h"
+#include "platform/data/FieldText.h"
+#include "platform/data/TextHelpers.h"
+#include "platform/data/WriteTransaction.h"
+#include "vocabulary/JobRef.h"
+#include "vocabulary/Session.h"
 
 #include <QDateTime>
 #include <QStringList>

@@ -1,15 +1,15 @@
 #include "job/JobWindow.h"
 
-#include "data/DatabaseSession.h"
 #include "job/MenuPictures.h"
+#include "platform/data/DatabaseSession.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/GlowButton.h"
+#include "platform/ui/Handler.h"
+#include "platform/ui/Memo.h"
+#include "platform/ui/ModalOpener.h"
 #include "requests/RequestWindow.h"
-#include "ui/Application.h"
-#include "ui/DataGrid.h"
-#include "ui/Fonts.h"
-#include "ui/GlowButton.h"
-#include "ui/Handler.h"
-#include "ui/Memo.h"
-#include "ui/ModalOpener.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -2,9 +2,9 @@
 
 #include "base/SecondaryWindow.h"
 #include "job/JobModel.h"
-#include "job/JobRef.h"
 #include "job/JobStore.h"
-#include "login/Session.h"
+#include "vocabulary/JobRef.h"
+#include "vocabulary/Session.h"
 
 class DatabaseSession;
 class DataGrid;

@@ -1,12 +1,12 @@
 #include "login/LoginDialog.h"
 
-#include "data/DatabaseSession.h"
-#include "ui/Application.h"
-#include "ui/CharCase.h"
-#include "ui/FocusChain.h"
-#include "ui/Fonts.h"
-#include "ui/Handler.h"
-#include "ui/KeyPreview.h"
+#include "platform/data/DatabaseSession.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/CharCase.h"
+#include "platform/ui/FocusChain.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/Handler.h"
+#include "platform/ui/KeyPreview.h"
 
 #include <QFocusEvent>
 #include <QGuiApplication>

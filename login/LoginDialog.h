@@ -2,7 +2,7 @@
 
 #include "login/LoginModel.h"
 #include "login/LoginStore.h"
-#include "login/Session.h"
+#include "vocabulary/Session.h"
 
 #include <QDialog>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "login/LoginModel.h"
 
 #include "login/LoginStore.h"
-#include "ui/Messages.h"
+#include "platform/ui/Messages.h"
 
 namespace
 {

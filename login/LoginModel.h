@@ -1,6 +1,6 @@
 #pragma once
 
-#include "login/Session.h"
+#include "vocabulary/Session.h"
 
 #include <QObject>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "login/LoginStore.h"
 
-#include "data/Connection.h"
-#include "data/DatabaseError.h"
+#include "platform/data/Connection.h"
+#include "platform/data/DatabaseError.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #include "requests/ProductSearchModel.h"
 
-#include "data/DatabaseError.h"
-#include "data/Statement.h"
+#include "platform/data/DatabaseError.h"
+#include "platform/data/Statement.h"
 
 #include <QPointer>
 

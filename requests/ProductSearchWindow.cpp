@@ -1,14 +1,14 @@
 #include "requests/ProductSearchWindow.h"
 
-#include "data/DatabaseSession.h"
-#include "login/Session.h"
-#include "ui/Application.h"
-#include "ui/DataGrid.h"
-#include "ui/Fonts.h"
-#include "ui/GlowButton.h"
-#include "ui/Handler.h"
-#include "ui/KeyPreview.h"
-#include "ui/MaskEdit.h"
+#include "platform/data/DatabaseSession.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/GlowButton.h"
+#include "platform/ui/Handler.h"
+#include "platform/ui/KeyPreview.h"
+#include "platform/ui/MaskEdit.h"
+#include "vocabulary/Session.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "requests/RequestModel.h"
 
-#include "ui/ListRefresh.h"
-#include "ui/Messages.h"
+#include "platform/ui/ListRefresh.h"
+#include "platform/ui/Messages.h"
 
 #include <QPointer>
 #include <algorithm>

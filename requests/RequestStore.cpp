@@ -1,10 +1,10 @@
 #include "requests/RequestStore.h"
 
-#include "data/Connection.h"
-#include "data/DatabaseError.h"
-#include "data/WriteTransaction.h"
-#include "job/JobRef.h"
-#include "login/Session.h"
+#include "platform/data/Connection.h"
+#include "platform/data/DatabaseError.h"
+#include "platform/data/WriteTransaction.h"
+#include "vocabulary/JobRef.h"
+#include "vocabulary/Session.h"
 
 namespace
 {

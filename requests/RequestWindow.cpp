@@ -1,16 +1,16 @@
 #include "requests/RequestWindow.h"
 
-#include "data/DatabaseError.h"
-#include "data/DatabaseSession.h"
+#include "platform/data/DatabaseError.h"
+#include "platform/data/DatabaseSession.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/GlowButton.h"
+#include "platform/ui/Handler.h"
+#include "platform/ui/KeyPreview.h"
+#include "platform/ui/ModalOpener.h"
+#include "platform/ui/WholeNumberEdit.h"
 #include "requests/ProductSearchWindow.h"
-#include "ui/Application.h"
-#include "ui/DataGrid.h"
-#include "ui/Fonts.h"
-#include "ui/GlowButton.h"
-#include "ui/Handler.h"
-#include "ui/KeyPreview.h"
-#include "ui/ModalOpener.h"
-#include "ui/WholeNumberEdit.h"
 
 #include <QAction>
 #include <QFrame>

@@ -1,7 +1,7 @@
 #include "shell/ApplicationStart.h"
 
-#include "data/StandardError.h"
-#include "ui/Application.h"
+#include "platform/data/StandardError.h"
+#include "platform/ui/Application.h"
 
 #include <QList>
 #include <cstdlib>

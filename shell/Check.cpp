@@ -1,13 +1,13 @@
 #include "shell/Check.h"
 
 #include "board/BoardStore.h"
-#include "data/ConnectionSetup.h"
-#include "data/DatabaseError.h"
-#include "data/DatabaseSession.h"
-#include "data/SettingsError.h"
-#include "data/Statement.h"
 #include "job/JobStore.h"
 #include "login/LoginStore.h"
+#include "platform/data/ConnectionSetup.h"
+#include "platform/data/DatabaseError.h"
+#include "platform/data/DatabaseSession.h"
+#include "platform/data/SettingsError.h"
+#include "platform/data/Statement.h"
 #include "requests/ProductSearchStore.h"
 #include "requests/RequestStore.h"
 

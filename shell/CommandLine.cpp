@@ -1,6 +1,6 @@
 #include "shell/CommandLine.h"
 
-#include "data/StandardError.h"
+#include "platform/data/StandardError.h"
 #include "shell/Check.h"
 
 #include <QCommandLineParser>

@@ -1,7 +1,7 @@
+#include "platform/ui/Application.h"
 #include "shell/ApplicationStart.h"
 #include "shell/CommandLine.h"
 #include "shell/Startup.h"
-#include "ui/Application.h"
 
 int main(int argc, char *argv[])
 {

@@ -3,14 +3,14 @@
 #include "base/HintSettings.h"
 #include "base/MailSettings.h"
 #include "board/ServiceBoard.h"
-#include "data/ConnectionSetup.h"
-#include "data/DatabaseSession.h"
-#include "data/SettingsError.h"
-#include "data/StandardError.h"
-#include "data/SupportLog.h"
 #include "login/LoginDialog.h"
-#include "ui/Application.h"
-#include "ui/ModalOpener.h"
+#include "platform/data/ConnectionSetup.h"
+#include "platform/data/DatabaseSession.h"
+#include "platform/data/SettingsError.h"
+#include "platform/data/StandardError.h"
+#include "platform/data/SupportLog.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ModalOpener.h"
 
 int runMecavant(Application &app)
 {

@@ -1,4 +1,4 @@
-#include "WindowControls.h"
+#include "tools/WindowControls.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

@@ -8,16 +8,16 @@
 //
 // usage: mecavant_screens OUTPUT_FOLDER [NAME PASSWORD]
 
-#include "WindowControls.h"
 #include "board/ServiceBoard.h"
-#include "data/DatabaseSession.h"
 #include "job/JobWindow.h"
 #include "login/LoginDialog.h"
+#include "platform/data/DatabaseSession.h"
+#include "platform/ui/AnalogClock.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Messages.h"
 #include "requests/ProductSearchWindow.h"
 #include "requests/RequestWindow.h"
-#include "ui/AnalogClock.h"
-#include "ui/Application.h"
-#include "ui/Messages.h"
+#include "tools/WindowControls.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

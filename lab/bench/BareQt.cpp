@@ -10,8 +10,8 @@
 //     the program's server (sys.txt beside the executable and the
 //     MECAVANT_DB_* variables, as the program reads them): the client library
 //     and a session are what every database program holds.
-#include "ProbeSupport.h"
-#include "ProcessFigures.h"
+#include "lab/bench/ProbeSupport.h"
+#include "lab/bench/ProcessFigures.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,4 +1,4 @@
-#include "BayRecord.h"
+#include "lab/bench/BayRecord.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/Messages.h"
+#include "platform/ui/Messages.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "ClusterControl.h"
+#include "lab/bench/ClusterControl.h"
 
-#include "Terminals.h"
+#include "lab/bench/Terminals.h"
 
 #include <QDir>
 #include <QFile>

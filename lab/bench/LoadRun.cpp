@@ -1,7 +1,7 @@
-#include "LoadRun.h"
+#include "lab/bench/LoadRun.h"
 
-#include "Measure.h"
-#include "ProcessFigures.h"
+#include "lab/bench/Measure.h"
+#include "lab/bench/ProcessFigures.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Terminals.h"
+#include "lab/bench/Terminals.h"
 
 #include <QList>
 #include <QMap>

@@ -1,4 +1,4 @@
-#include "Measure.h"
+#include "lab/bench/Measure.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "ProbeSupport.h"
+#include "lab/bench/ProbeSupport.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

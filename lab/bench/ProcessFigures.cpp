@@ -1,4 +1,4 @@
-#include "ProcessFigures.h"
+#include "lab/bench/ProcessFigures.h"
 
 #include <QByteArray>
 #include <QFile>

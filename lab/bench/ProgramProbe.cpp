@@ -7,12 +7,12 @@
 //   mecavant_probe memory: prints the resident memory in KiB once the board
 //     shows every open order.
 // Its yardstick is the bare Qt program, mecavant_bare (BareQt.cpp).
-#include "ProbeSupport.h"
-#include "ProcessFigures.h"
 #include "board/ServiceBoard.h"
-#include "data/DatabaseSession.h"
+#include "lab/bench/ProbeSupport.h"
+#include "lab/bench/ProcessFigures.h"
+#include "platform/data/DatabaseSession.h"
+#include "platform/ui/Application.h"
 #include "shell/Startup.h"
-#include "ui/Application.h"
 
 #include <cstdio>
 

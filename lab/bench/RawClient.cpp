@@ -1,4 +1,4 @@
-#include "RawClient.h"
+#include "lab/bench/RawClient.h"
 
 #include <QDate>
 #include <QDateTime>

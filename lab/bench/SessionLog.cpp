@@ -1,6 +1,6 @@
-#include "SessionLog.h"
+#include "lab/bench/SessionLog.h"
 
-#include "RawClient.h"
+#include "lab/bench/RawClient.h"
 
 SessionLog::SessionLog(RawClient &admin)
     : admin_(admin)

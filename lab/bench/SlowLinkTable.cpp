@@ -1,21 +1,21 @@
-#include "SlowLinkTable.h"
+#include "lab/bench/SlowLinkTable.h"
 
-#include "LinkRelay.h"
-#include "Measure.h"
-#include "RawClient.h"
-#include "StepRecorder.h"
-#include "WindowControls.h"
+#include "lab/bench/Measure.h"
+#include "lab/bench/RawClient.h"
+#include "lab/bench/StepRecorder.h"
+#include "tests/support/LinkRelay.h"
+#include "tools/WindowControls.h"
 
 #include "board/ServiceBoard.h"
-#include "data/Connection.h"
-#include "data/DatabaseSession.h"
 #include "job/JobWindow.h"
 #include "login/LoginDialog.h"
+#include "platform/data/Connection.h"
+#include "platform/data/DatabaseSession.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/GlowButton.h"
+#include "platform/ui/Messages.h"
 #include "requests/ProductSearchWindow.h"
 #include "requests/RequestWindow.h"
-#include "ui/Application.h"
-#include "ui/GlowButton.h"
-#include "ui/Messages.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

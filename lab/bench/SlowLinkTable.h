@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SessionLog.h"
+#include "lab/bench/SessionLog.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "StepRecorder.h"
+#include "lab/bench/StepRecorder.h"
 
-#include "data/Connection.h"
+#include "platform/data/Connection.h"
 
 namespace
 {

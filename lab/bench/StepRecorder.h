@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RawClient.h"
+#include "lab/bench/RawClient.h"
 
 #include <QList>
 #include <QMap>

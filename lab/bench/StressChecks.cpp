@@ -1,7 +1,7 @@
 // What the terminals of a trial left, checked with plain SQL, and what they
 // showed.
 
-#include "StressTrial.h"
+#include "lab/bench/StressTrial.h"
 
 namespace Stress
 {

@@ -1,6 +1,6 @@
-#include "StressTrial.h"
+#include "lab/bench/StressTrial.h"
 
-#include "data/Connection.h"
+#include "platform/data/Connection.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ClusterControl.h"
-#include "Terminals.h"
+#include "lab/bench/ClusterControl.h"
+#include "lab/bench/Terminals.h"
 
 #include <QList>
 #include <QMap>

@@ -4,7 +4,7 @@
 // invariants: shared by the run (StressRun.cpp) and its checks
 // (StressChecks.cpp).
 
-#include "StressRun.h"
+#include "lab/bench/StressRun.h"
 
 #include <QProcess>
 #include <QSet>

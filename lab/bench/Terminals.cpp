@@ -1,4 +1,4 @@
-#include "Terminals.h"
+#include "lab/bench/Terminals.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
-#include "TypingMeasure.h"
+#include "lab/bench/TypingMeasure.h"
 
-#include "Measure.h"
-#include "WindowControls.h"
+#include "lab/bench/Measure.h"
+#include "tools/WindowControls.h"
 
-#include "data/DatabaseSession.h"
+#include "platform/data/DatabaseSession.h"
 #include "requests/ProductSearchStore.h"
 #include "requests/ProductSearchWindow.h"
 

@@ -36,20 +36,20 @@
 //   KILL <k> <first line of the statement> | STATEMENTS <n> | HELD | CUT |
 //   ACTED | REFRESHED | DONE
 // A text's line breaks are printed as "\n".
-#include "BayRecord.h"
-#include "CommitCutter.h"
-#include "WindowControls.h"
 #include "board/ServiceBoard.h"
-#include "data/Connection.h"
-#include "data/DatabaseSession.h"
-#include "data/ServerWait.h"
-#include "data/Statement.h"
 #include "job/JobWindow.h"
+#include "lab/bench/BayRecord.h"
+#include "platform/data/Connection.h"
+#include "platform/data/DatabaseSession.h"
+#include "platform/data/ServerWait.h"
+#include "platform/data/Statement.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Memo.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/PanelGrid.h"
 #include "requests/RequestWindow.h"
-#include "ui/Application.h"
-#include "ui/Memo.h"
-#include "ui/Messages.h"
-#include "ui/PanelGrid.h"
+#include "tests/support/CommitCutter.h"
+#include "tools/WindowControls.h"
 
 #include <QAbstractButton>
 #include <QCommandLineParser>

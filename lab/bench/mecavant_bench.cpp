@@ -1,21 +1,21 @@
 // The large-workshop benchmark. Run through lab/scripts/bench, which makes the
 // database and the server; see the README for what each figure means.
-#include "Measure.h"
-#include "RawClient.h"
-#include "SlowLinkTable.h"
-#include "StepRecorder.h"
-#include "TypingMeasure.h"
-#include "WindowControls.h"
+#include "lab/bench/Measure.h"
+#include "lab/bench/RawClient.h"
+#include "lab/bench/SlowLinkTable.h"
+#include "lab/bench/StepRecorder.h"
+#include "lab/bench/TypingMeasure.h"
+#include "tools/WindowControls.h"
 
 #include "board/ServiceBoard.h"
-#include "data/Connection.h"
-#include "data/DatabaseSession.h"
 #include "job/JobWindow.h"
+#include "platform/data/Connection.h"
+#include "platform/data/DatabaseSession.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/GlowButton.h"
+#include "platform/ui/Messages.h"
 #include "requests/ProductSearchWindow.h"
 #include "requests/RequestWindow.h"
-#include "ui/Application.h"
-#include "ui/GlowButton.h"
-#include "ui/Messages.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

@@ -12,7 +12,7 @@
 // comes from MECAVANT_DB_PORT, MECAVANT_DB_NAME, MECAVANT_DB_USER and
 // MECAVANT_DB_PASSWORD on 127.0.0.1; P is the server's process on this
 // machine. Ends with status 1 when a terminal failed or showed a message.
-#include "LoadRun.h"
+#include "lab/bench/LoadRun.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

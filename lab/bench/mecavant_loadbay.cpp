@@ -22,11 +22,11 @@
 // Standard output carries one record per line, tab-separated:
 //   READY | REFRESH <start, ms after first> <duration, µs> <orders listed> |
 //   MSG <kind> <text> | DONE | FAIL <why>
-#include "BayRecord.h"
 #include "board/ServiceBoard.h"
-#include "data/DatabaseSession.h"
-#include "ui/Application.h"
-#include "ui/Messages.h"
+#include "lab/bench/BayRecord.h"
+#include "platform/data/DatabaseSession.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Messages.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>

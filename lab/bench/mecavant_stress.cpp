@@ -14,7 +14,7 @@
 // kills the writer node with SCRIPT (lab/scripts/cluster). The terminal program,
 // mecavant_bay, sits beside this one. Prints the table of every scenario and
 // ends with status 1 when a trial failed.
-#include "StressRun.h"
+#include "lab/bench/StressRun.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

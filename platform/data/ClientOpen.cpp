@@ -1,4 +1,4 @@
-#include "data/ClientOpen.h"
+#include "platform/data/ClientOpen.h"
 
 #include <QDir>
 #include <mysql.h>

@@ -1,10 +1,10 @@
-#include "data/Connection.h"
+#include "platform/data/Connection.h"
 
-#include "data/ClientOpen.h"
-#include "data/QueryCanceller.h"
-#include "data/ServerThread.h"
-#include "data/ServerWait.h"
-#include "data/SupportLog.h"
+#include "platform/data/ClientOpen.h"
+#include "platform/data/QueryCanceller.h"
+#include "platform/data/ServerThread.h"
+#include "platform/data/ServerWait.h"
+#include "platform/data/SupportLog.h"
 
 #include <QDate>
 #include <QDateTime>

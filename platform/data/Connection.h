@@ -1,8 +1,8 @@
 #pragma once
 
-#include "data/ConnectionSettings.h"
-#include "data/DatabaseError.h"
-#include "data/Rows.h"
+#include "platform/data/ConnectionSettings.h"
+#include "platform/data/DatabaseError.h"
+#include "platform/data/Rows.h"
 
 #include <QHash>
 #include <QObject>

@@ -1,6 +1,6 @@
-#include "data/ConnectionSettings.h"
+#include "platform/data/ConnectionSettings.h"
 
-#include "data/SettingsReader.h"
+#include "platform/data/SettingsReader.h"
 
 #include <QProcessEnvironment>
 

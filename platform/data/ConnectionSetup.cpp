@@ -1,9 +1,9 @@
-#include "data/ConnectionSetup.h"
+#include "platform/data/ConnectionSetup.h"
 
-#include "data/Connection.h"
-#include "data/DatabaseError.h"
-#include "data/SettingsError.h"
-#include "data/SupportLog.h"
+#include "platform/data/Connection.h"
+#include "platform/data/DatabaseError.h"
+#include "platform/data/SettingsError.h"
+#include "platform/data/SupportLog.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/SettingsReader.h"
+#include "platform/data/SettingsReader.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "data/DatabaseSession.h"
+#include "platform/data/DatabaseSession.h"
 
-#include "data/ConnectionSetup.h"
+#include "platform/data/ConnectionSetup.h"
 
 #include <QCoreApplication>
 

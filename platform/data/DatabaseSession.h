@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/Connection.h"
+#include "platform/data/Connection.h"
 
 #include <functional>
 #include <map>

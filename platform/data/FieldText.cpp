@@ -1,4 +1,4 @@
-#include "data/FieldText.h"
+#include "platform/data/FieldText.h"
 
 #include <QLocale>
 #include <QMetaType>

@@ -1,7 +1,7 @@
-#include "data/QueryCanceller.h"
+#include "platform/data/QueryCanceller.h"
 
-#include "data/ClientOpen.h"
-#include "data/ServerThread.h"
+#include "platform/data/ClientOpen.h"
+#include "platform/data/ServerThread.h"
 
 #include <QByteArray>
 #include <cstring>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/ConnectionSettings.h"
+#include "platform/data/ConnectionSettings.h"
 
 #include <QString>
 #include <atomic>

@@ -1,7 +1,7 @@
-#include "data/ResultModel.h"
+#include "platform/data/ResultModel.h"
 
-#include "data/FieldText.h"
-#include "data/Statement.h"
+#include "platform/data/FieldText.h"
+#include "platform/data/Statement.h"
 
 ResultModel::ResultModel(Statement &statement, QList<GridColumn> columns, QObject *parent)
     : QAbstractTableModel(parent)

@@ -1,4 +1,4 @@
-#include "data/Rows.h"
+#include "platform/data/Rows.h"
 
 #include <QDate>
 #include <QDateTime>

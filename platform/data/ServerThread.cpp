@@ -1,6 +1,6 @@
-#include "data/ServerThread.h"
+#include "platform/data/ServerThread.h"
 
-#include "data/ServerWait.h"
+#include "platform/data/ServerWait.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -1,4 +1,4 @@
-#include "data/ServerWait.h"
+#include "platform/data/ServerWait.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

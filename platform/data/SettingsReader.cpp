@@ -1,6 +1,6 @@
-#include "data/SettingsReader.h"
+#include "platform/data/SettingsReader.h"
 
-#include "data/SettingsError.h"
+#include "platform/data/SettingsError.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/ConnectionSettings.h"
-#include "data/SupportLog.h"
+#include "platform/data/ConnectionSettings.h"
+#include "platform/data/SupportLog.h"
 
 #include <QStringList>
 

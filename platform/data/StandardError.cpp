@@ -1,4 +1,4 @@
-#include "data/StandardError.h"
+#include "platform/data/StandardError.h"
 
 #include <cstdio>
 

@@ -1,8 +1,8 @@
-#include "data/Statement.h"
+#include "platform/data/Statement.h"
 
-#include "data/Connection.h"
-#include "data/DatabaseError.h"
-#include "data/FieldText.h"
+#include "platform/data/Connection.h"
+#include "platform/data/DatabaseError.h"
+#include "platform/data/FieldText.h"
 
 #include <QPointer>
 

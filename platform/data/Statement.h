@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/Rows.h"
+#include "platform/data/Rows.h"
 
 #include <QObject>
 #include <QStringList>

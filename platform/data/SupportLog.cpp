@@ -1,6 +1,6 @@
-#include "data/SupportLog.h"
+#include "platform/data/SupportLog.h"
 
-#include "data/StandardError.h"
+#include "platform/data/StandardError.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,15 +1,4 @@
-#include "data/TextHelpers.h"
-
-#include <algorithm>
-
-QString digitsOnly(const QString &text)
-{
-    const auto isDigit = [](QChar unit) { return unit >= QLatin1Char('0') && unit <= QLatin1Char('9'); };
-    QString kept;
-    kept.reserve(text.size());
-    std::copy_if(text.cbegin(), text.cend(), std::back_inserter(kept), isDigit);
-    return kept.isEmpty() ? QStringLiteral("00000000000") : kept;
-}
+#include "platform/data/TextHelpers.h"
 
 namespace
 {

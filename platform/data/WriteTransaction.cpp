@@ -1,9 +1,9 @@
-#include "data/WriteTransaction.h"
+#include "platform/data/WriteTransaction.h"
 
-#include "data/Connection.h"
-#include "data/DatabaseError.h"
-#include "data/ServerWait.h"
-#include "data/SupportLog.h"
+#include "platform/data/Connection.h"
+#include "platform/data/DatabaseError.h"
+#include "platform/data/ServerWait.h"
+#include "platform/data/SupportLog.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>

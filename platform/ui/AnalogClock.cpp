@@ -1,6 +1,6 @@
-#include "ui/AnalogClock.h"
+#include "platform/ui/AnalogClock.h"
 
-#include "data/FieldText.h"
+#include "platform/data/FieldText.h"
 #include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QPainter>

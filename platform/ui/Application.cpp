@@ -1,13 +1,13 @@
-#include "ui/Application.h"
+#include "platform/ui/Application.h"
 
-#include "data/DatabaseError.h"
-#include "data/StandardError.h"
-#include "data/SupportLog.h"
-#include "data/WriteTransaction.h"
-#include "ui/Fonts.h"
-#include "ui/HintPauseStyle.h"
-#include "ui/Messages.h"
-#include "ui/WaitDisplay.h"
+#include "platform/data/DatabaseError.h"
+#include "platform/data/StandardError.h"
+#include "platform/data/SupportLog.h"
+#include "platform/data/WriteTransaction.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/HintPauseStyle.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/WaitDisplay.h"
 
 #include <QDialog>
 #include <QFont>

@@ -1,4 +1,4 @@
-#include "ui/Caption.h"
+#include "platform/ui/Caption.h"
 
 Caption::Caption(const QString &text, const QPoint &at, const QFont &font, QWidget *parent)
     : QLabel(text, parent)

@@ -1,6 +1,6 @@
-#include "ui/CellDelegate.h"
+#include "platform/ui/CellDelegate.h"
 
-#include "ui/DataGrid.h"
+#include "platform/ui/DataGrid.h"
 
 #include <QCoreApplication>
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "ui/CharCase.h"
+#include "platform/ui/CharCase.h"
 
 #include <QLineEdit>
 #include <QValidator>

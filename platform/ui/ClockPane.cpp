@@ -1,6 +1,6 @@
-#include "ui/ClockPane.h"
+#include "platform/ui/ClockPane.h"
 
-#include "data/FieldText.h"
+#include "platform/data/FieldText.h"
 
 #include <QDateTime>
 

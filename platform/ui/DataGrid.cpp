@@ -1,6 +1,6 @@
-#include "ui/DataGrid.h"
+#include "platform/ui/DataGrid.h"
 
-#include "ui/CellDelegate.h"
+#include "platform/ui/CellDelegate.h"
 
 #include <QEvent>
 #include <QHeaderView>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/ResultModel.h"
+#include "platform/data/ResultModel.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,4 +1,4 @@
-#include "ui/DrawnPicture.h"
+#include "platform/ui/DrawnPicture.h"
 
 #include <QApplication>
 #include <QIconEngine>

@@ -1,4 +1,4 @@
-#include "ui/FocusChain.h"
+#include "platform/ui/FocusChain.h"
 
 #include <QApplication>
 #include <QWidget>

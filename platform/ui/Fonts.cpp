@@ -1,4 +1,4 @@
-#include "ui/Fonts.h"
+#include "platform/ui/Fonts.h"
 
 QFont tahoma(int points, bool bold)
 {

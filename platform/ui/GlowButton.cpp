@@ -1,4 +1,4 @@
-#include "ui/GlowButton.h"
+#include "platform/ui/GlowButton.h"
 
 #include <QPainter>
 #include <QStyleOptionFocusRect>

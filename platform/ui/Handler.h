@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/Application.h"
+#include "platform/ui/Application.h"
 
 // A window's handler as Qt calls it, for `connect`: an error the handler
 // raises is shown in the default error dialog at the handler's own boundary.

@@ -1,6 +1,6 @@
-#include "ui/KeyPreview.h"
+#include "platform/ui/KeyPreview.h"
 
-#include "ui/Application.h"
+#include "platform/ui/Application.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
-#include "ui/ListRefresh.h"
+#include "platform/ui/ListRefresh.h"
 
-#include "ui/Messages.h"
+#include "platform/ui/Messages.h"
 
 #include <exception>
 

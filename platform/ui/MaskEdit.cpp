@@ -1,4 +1,4 @@
-#include "ui/MaskEdit.h"
+#include "platform/ui/MaskEdit.h"
 
 #include <QValidator>
 

@@ -1,4 +1,4 @@
-#include "ui/Memo.h"
+#include "platform/ui/Memo.h"
 
 Memo::Memo(const QString &name, QWidget *parent)
     : QPlainTextEdit(parent)

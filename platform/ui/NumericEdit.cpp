@@ -1,6 +1,6 @@
-#include "ui/NumericEdit.h"
+#include "platform/ui/NumericEdit.h"
 
-#include "data/FieldText.h"
+#include "platform/data/FieldText.h"
 
 NumericEdit::NumericEdit(const QString &name, QWidget *parent)
     : QLineEdit(parent)

@@ -1,6 +1,6 @@
-#include "ui/PanelGrid.h"
+#include "platform/ui/PanelGrid.h"
 
-#include "ui/Memo.h"
+#include "platform/ui/Memo.h"
 
 #include <QAbstractItemModel>
 #include <QEvent>

@@ -1,7 +1,7 @@
-#include "ui/WaitDisplay.h"
+#include "platform/ui/WaitDisplay.h"
 
-#include "data/ServerWait.h"
-#include "ui/Messages.h"
+#include "platform/data/ServerWait.h"
+#include "platform/ui/Messages.h"
 
 #include <QApplication>
 #include <QMessageBox>

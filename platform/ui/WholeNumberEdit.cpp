@@ -1,4 +1,4 @@
-#include "ui/WholeNumberEdit.h"
+#include "platform/ui/WholeNumberEdit.h"
 
 #include <QFocusEvent>
 #include <QLocale>

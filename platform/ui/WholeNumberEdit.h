@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/NumericEdit.h"
+#include "platform/ui/NumericEdit.h"
 
 #include <optional>
 

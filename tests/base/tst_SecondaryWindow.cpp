@@ -1,13 +1,13 @@
-#include "ModalDriver.h"
-#include "ScriptedMessages.h"
-#include "TestMain.h"
 #include "base/SecondaryWindow.h"
-#include "ui/GlowButton.h"
-#include "ui/KeyPreview.h"
-#include "ui/MaskEdit.h"
-#include "ui/Memo.h"
-#include "ui/ModalOpener.h"
-#include "ui/NumericEdit.h"
+#include "platform/ui/GlowButton.h"
+#include "platform/ui/KeyPreview.h"
+#include "platform/ui/MaskEdit.h"
+#include "platform/ui/Memo.h"
+#include "platform/ui/ModalOpener.h"
+#include "platform/ui/NumericEdit.h"
+#include "tests/support/ModalDriver.h"
+#include "tests/support/ScriptedMessages.h"
+#include "tests/support/TestMain.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,13 +1,13 @@
-#include "ScriptedMessages.h"
-#include "TestContext.h"
-#include "TestDatabase.h"
-#include "TestMain.h"
-#include "TestSession.h"
 #include "board/ServiceBoard.h"
-#include "data/DatabaseSession.h"
 #include "job/JobWindow.h"
+#include "platform/data/DatabaseSession.h"
 #include "requests/ProductSearchWindow.h"
 #include "requests/RequestWindow.h"
+#include "tests/support/ScriptedMessages.h"
+#include "tests/support/TestContext.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
+#include "tests/support/TestSession.h"
 
 #include <QAccessible>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "TestDatabase.h"
-#include "TestMain.h"
-#include "data/Connection.h"
+#include "platform/data/Connection.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,9 +1,9 @@
-#include "ScriptedMessages.h"
-#include "TestContext.h"
-#include "TestDatabase.h"
-#include "TestMain.h"
-#include "TestSession.h"
 #include "board/BoardModel.h"
+#include "tests/support/ScriptedMessages.h"
+#include "tests/support/TestContext.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
+#include "tests/support/TestSession.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

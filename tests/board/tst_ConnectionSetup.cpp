@@ -1,11 +1,11 @@
-#include "TestDatabase.h"
-#include "TestMain.h"
-#include "data/Connection.h"
-#include "data/ConnectionSetup.h"
-#include "data/DatabaseError.h"
-#include "data/Statement.h"
-#include "data/SupportLog.h"
-#include "data/WriteTransaction.h"
+#include "platform/data/Connection.h"
+#include "platform/data/ConnectionSetup.h"
+#include "platform/data/DatabaseError.h"
+#include "platform/data/Statement.h"
+#include "platform/data/SupportLog.h"
+#include "platform/data/WriteTransaction.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
 
 #include <QDir>
 #include <QElapsedTimer>

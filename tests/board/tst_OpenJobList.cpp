@@ -1,9 +1,9 @@
-#include "TestContext.h"
-#include "TestDatabase.h"
-#include "TestMain.h"
 #include "board/BoardModel.h"
-#include "data/DatabaseError.h"
-#include "data/FieldText.h"
+#include "platform/data/DatabaseError.h"
+#include "platform/data/FieldText.h"
+#include "tests/support/TestContext.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>

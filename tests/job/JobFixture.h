@@ -4,14 +4,14 @@
 // logged-in mechanic, and the job value the board hands the job window for one
 // problem of one order.
 
-#include "TestDatabase.h"
-#include "TestSession.h"
-#include "data/DatabaseError.h"
-#include "data/FieldText.h"
 #include "job/JobModel.h"
-#include "job/JobRef.h"
 #include "job/JobStore.h"
-#include "login/Session.h"
+#include "platform/data/DatabaseError.h"
+#include "platform/data/FieldText.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/TestSession.h"
+#include "vocabulary/JobRef.h"
+#include "vocabulary/Session.h"
 
 #include <QDate>
 #include <functional>

@@ -1,7 +1,7 @@
-#include "JobFixture.h"
-#include "ScriptedMessages.h"
-#include "TestContext.h"
-#include "TestMain.h"
+#include "tests/job/JobFixture.h"
+#include "tests/support/ScriptedMessages.h"
+#include "tests/support/TestContext.h"
+#include "tests/support/TestMain.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

@@ -1,13 +1,13 @@
-#include "JobFixture.h"
-#include "ModalDriver.h"
-#include "ScriptedMessages.h"
-#include "TestContext.h"
-#include "TestMain.h"
 #include "job/JobWindow.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/GlowButton.h"
+#include "platform/ui/Memo.h"
 #include "requests/RequestWindow.h"
-#include "ui/DataGrid.h"
-#include "ui/GlowButton.h"
-#include "ui/Memo.h"
+#include "tests/job/JobFixture.h"
+#include "tests/support/ModalDriver.h"
+#include "tests/support/ScriptedMessages.h"
+#include "tests/support/TestContext.h"
+#include "tests/support/TestMain.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -1,10 +1,10 @@
-#include "CommitCutter.h"
-#include "JobFixture.h"
-#include "ScriptedMessages.h"
-#include "TestContext.h"
-#include "TestMain.h"
 #include "requests/RequestModel.h"
 #include "requests/RequestStore.h"
+#include "tests/job/JobFixture.h"
+#include "tests/support/CommitCutter.h"
+#include "tests/support/ScriptedMessages.h"
+#include "tests/support/TestContext.h"
+#include "tests/support/TestMain.h"
 
 #include <QScopeGuard>
 #include <memory>

@@ -1,8 +1,8 @@
-#include "JobFixture.h"
-#include "ScriptedMessages.h"
-#include "TestContext.h"
-#include "TestMain.h"
-#include "data/Connection.h"
+#include "platform/data/Connection.h"
+#include "tests/job/JobFixture.h"
+#include "tests/support/ScriptedMessages.h"
+#include "tests/support/TestContext.h"
+#include "tests/support/TestMain.h"
 
 #include <memory>
 

@@ -1,11 +1,11 @@
-#include "JobFixture.h"
-#include "ScriptedMessages.h"
-#include "TestContext.h"
-#include "TestMain.h"
-#include "data/Connection.h"
-#include "data/ConnectionSetup.h"
-#include "data/Statement.h"
-#include "ui/Messages.h"
+#include "platform/data/Connection.h"
+#include "platform/data/ConnectionSetup.h"
+#include "platform/data/Statement.h"
+#include "platform/ui/Messages.h"
+#include "tests/job/JobFixture.h"
+#include "tests/support/ScriptedMessages.h"
+#include "tests/support/TestContext.h"
+#include "tests/support/TestMain.h"
 
 #include <QScopeGuard>
 #include <memory>

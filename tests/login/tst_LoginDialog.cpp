@@ -1,10 +1,10 @@
-#include "ModalDriver.h"
-#include "ScriptedMessages.h"
-#include "TestContext.h"
-#include "TestDatabase.h"
-#include "TestMain.h"
-#include "data/DatabaseError.h"
 #include "login/LoginDialog.h"
+#include "platform/data/DatabaseError.h"
+#include "tests/support/ModalDriver.h"
+#include "tests/support/ScriptedMessages.h"
+#include "tests/support/TestContext.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
 
 #include <QAccessible>
 #include <QLabel>

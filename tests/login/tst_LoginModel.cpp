@@ -1,10 +1,10 @@
-#include "ScriptedMessages.h"
-#include "TestContext.h"
-#include "TestDatabase.h"
-#include "TestMain.h"
-#include "data/DatabaseError.h"
 #include "login/LoginModel.h"
 #include "login/LoginStore.h"
+#include "platform/data/DatabaseError.h"
+#include "tests/support/ScriptedMessages.h"
+#include "tests/support/TestContext.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
 
 #include <QScopeGuard>
 #include <memory>

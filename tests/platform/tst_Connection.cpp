@@ -1,9 +1,9 @@
-#include "LinkRelay.h"
-#include "TestDatabase.h"
-#include "TestMain.h"
-#include "data/Connection.h"
-#include "data/DatabaseError.h"
-#include "data/Statement.h"
+#include "platform/data/Connection.h"
+#include "platform/data/DatabaseError.h"
+#include "platform/data/Statement.h"
+#include "tests/support/LinkRelay.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

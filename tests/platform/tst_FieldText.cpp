@@ -1,8 +1,8 @@
-#include "TestDatabase.h"
-#include "TestMain.h"
-#include "data/Connection.h"
-#include "data/FieldText.h"
-#include "data/Statement.h"
+#include "platform/data/Connection.h"
+#include "platform/data/FieldText.h"
+#include "platform/data/Statement.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
 
 #include <QSqlQuery>
 #include <memory>

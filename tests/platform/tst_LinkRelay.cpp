@@ -1,6 +1,6 @@
-#include "LinkRelay.h"
-#include "TestDatabase.h"
-#include "TestMain.h"
+#include "tests/support/LinkRelay.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
 
 #include <QElapsedTimer>
 #include <QSemaphore>

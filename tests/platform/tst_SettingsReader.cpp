@@ -1,6 +1,6 @@
-#include "TestMain.h"
-#include "data/SettingsError.h"
-#include "data/SettingsReader.h"
+#include "platform/data/SettingsError.h"
+#include "platform/data/SettingsReader.h"
+#include "tests/support/TestMain.h"
 
 #include <QDir>
 #include <QFile>

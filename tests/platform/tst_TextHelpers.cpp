@@ -1,4 +1,4 @@
-#include "data/TextHelpers.h"
+#include "platform/data/TextHelpers.h"
 
 #include <QTest>
 
@@ -7,33 +7,6 @@ class TextHelpersTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void digitsOnly_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("empty") << ""
-                               << "00000000000";
-        QTest::newRow("letters") << "abc"
-                                 << "00000000000";
-        QTest::newRow("punctuation") << "12.345-6"
-                                     << "123456";
-        QTest::newRow("zero") << "0"
-                              << "0";
-        QTest::newRow("leading zeros") << "0012"
-                                       << "0012";
-        QTest::newRow("negative") << "-123"
-                                  << "123";
-        QTest::newRow("full-width digits") << QString::fromUtf16(u"\uFF11\uFF12") << "00000000000";
-        QTest::newRow("arabic-indic digits") << QString::fromUtf16(u"\u0661\u0662") << "00000000000";
-        QTest::newRow("surrogate pair kept out") << QString::fromUtf16(u"1\U0001D7CF2") << "12";
-    }
-    void digitsOnly()
-    {
-        QFETCH(QString, text);
-        QFETCH(QString, expected);
-        QCOMPARE(::digitsOnly(text), expected);
-    }
-
     void withoutAccents_data()
     {
         QTest::addColumn<QString>("text");

@@ -1,8 +1,8 @@
-#include "TestDatabase.h"
-#include "TestMain.h"
-#include "data/Connection.h"
-#include "data/DatabaseError.h"
-#include "data/Statement.h"
+#include "platform/data/Connection.h"
+#include "platform/data/DatabaseError.h"
+#include "platform/data/Statement.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
 
 #include <QFile>
 #include <QSqlError>

@@ -1,10 +1,10 @@
-#include "CommitCutter.h"
-#include "TestDatabase.h"
-#include "TestMain.h"
-#include "data/Connection.h"
-#include "data/DatabaseError.h"
-#include "data/Statement.h"
-#include "data/WriteTransaction.h"
+#include "platform/data/Connection.h"
+#include "platform/data/DatabaseError.h"
+#include "platform/data/Statement.h"
+#include "platform/data/WriteTransaction.h"
+#include "tests/support/CommitCutter.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,10 +1,10 @@
-#include "ScriptedMessages.h"
-#include "TestContext.h"
-#include "TestDatabase.h"
-#include "TestMain.h"
-#include "data/ServerWait.h"
+#include "platform/data/ServerWait.h"
 #include "requests/RequestModel.h"
 #include "requests/RequestStore.h"
+#include "tests/support/ScriptedMessages.h"
+#include "tests/support/TestContext.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
 
 #include <QAbstractItemModelTester>
 #include <QScopeGuard>

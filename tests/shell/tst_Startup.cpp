@@ -1,18 +1,18 @@
-#include "ModalDriver.h"
-#include "ScriptedMessages.h"
-#include "TestDatabase.h"
-#include "TestMain.h"
 #include "board/ServiceBoard.h"
-#include "data/ConnectionSetup.h"
 #include "job/JobWindow.h"
 #include "login/LoginDialog.h"
+#include "platform/data/ConnectionSetup.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/GlowButton.h"
+#include "platform/ui/HintPauseStyle.h"
+#include "platform/ui/Memo.h"
+#include "platform/ui/PanelGrid.h"
 #include "requests/ProductSearchWindow.h"
 #include "shell/Startup.h"
-#include "ui/DataGrid.h"
-#include "ui/GlowButton.h"
-#include "ui/HintPauseStyle.h"
-#include "ui/Memo.h"
-#include "ui/PanelGrid.h"
+#include "tests/support/ModalDriver.h"
+#include "tests/support/ScriptedMessages.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -275,9 +275,9 @@ private Q_SLOTS:
             << QByteArray("[tls]\nca=/etc/mecavant/nao-existe.pem\n") << QByteArray()
             << "tls/ca in %1 names /etc/mecavant/nao-existe.pem, which does not exist or is not a file";
         // It would have connected as root, in plain text.
-        QTest::newRow("misspelt keys")
-            << QByteArray("[database]\nusr=box01\n[tls]\nCA=/etc/mecavant/ca.pem\nrequierd=true\n") << QByteArray()
-            << "%1 line 2: unknown key \"usr\" in [database]";
+        QTest::newRow("misspelt keys") << QByteArray(
+            "[database]\nusr=box01\n[tls]\nCA=/etc/mecavant/ca.pem\nrequierd=true\n")
+                                       << QByteArray() << "%1 line 2: unknown key \"usr\" in [database]";
     }
     void unusableSettingEndsTheProgram()
     {

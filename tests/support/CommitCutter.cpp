@@ -1,4 +1,4 @@
-#include "CommitCutter.h"
+#include "tests/support/CommitCutter.h"
 
 #include <QHostAddress>
 #include <QPointer>

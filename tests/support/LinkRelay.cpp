@@ -1,4 +1,4 @@
-#include "LinkRelay.h"
+#include "tests/support/LinkRelay.h"
 
 #include <QElapsedTimer>
 #include <QHostAddress>

@@ -1,6 +1,6 @@
-#include "ModalDriver.h"
+#include "tests/support/ModalDriver.h"
 
-#include "data/ServerWait.h"
+#include "platform/data/ServerWait.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
-#include "TestContext.h"
+#include "tests/support/TestContext.h"
 
-#include "ui/Application.h"
+#include "platform/ui/Application.h"
 
 namespace
 {

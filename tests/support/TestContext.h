@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/DatabaseSession.h"
+#include "platform/data/DatabaseSession.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "login/Session.h"
+#include "vocabulary/Session.h"
 
 // The mechanic most tests log in: user 7 of bay 1, a mechanics' bay.
 inline Session mechanic(const QString &login = QStringLiteral("MECANICO"))

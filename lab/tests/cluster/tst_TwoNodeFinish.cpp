@@ -1,7 +1,7 @@
-#include "StressRun.h"
-#include "TestCluster.h"
-#include "TestDatabase.h"
-#include "TestMain.h"
+#include "lab/bench/StressRun.h"
+#include "lab/tests/support/TestCluster.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Terminals.h"
-#include "TestDatabase.h"
+#include "lab/bench/Terminals.h"
+#include "tests/support/TestDatabase.h"
 
 // A terminal program of the many-terminals runs pointed at a database of the
 // test server, as root over TCP.

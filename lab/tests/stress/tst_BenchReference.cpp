@@ -1,10 +1,10 @@
-#include "RawClient.h"
-#include "StepRecorder.h"
-#include "TestContext.h"
-#include "TestDatabase.h"
-#include "TestMain.h"
-#include "data/Statement.h"
-#include "data/WriteTransaction.h"
+#include "lab/bench/RawClient.h"
+#include "lab/bench/StepRecorder.h"
+#include "platform/data/Statement.h"
+#include "platform/data/WriteTransaction.h"
+#include "tests/support/TestContext.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
 
 #include <memory>
 

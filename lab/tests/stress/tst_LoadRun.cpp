@@ -1,7 +1,7 @@
-#include "LoadRun.h"
-#include "TestDatabase.h"
-#include "TestMain.h"
-#include "TestTerminals.h"
+#include "lab/bench/LoadRun.h"
+#include "lab/tests/stress/TestTerminals.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
 
 #include <QFile>
 #include <memory>

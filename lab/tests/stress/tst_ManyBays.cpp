@@ -1,7 +1,7 @@
-#include "StressRun.h"
-#include "TestDatabase.h"
-#include "TestMain.h"
-#include "TestTerminals.h"
+#include "lab/bench/StressRun.h"
+#include "lab/tests/stress/TestTerminals.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
 
 #include <memory>
 

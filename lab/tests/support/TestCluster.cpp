@@ -1,4 +1,4 @@
-#include "TestCluster.h"
+#include "lab/tests/support/TestCluster.h"
 
 #include <QFile>
 #include <QProcess>
