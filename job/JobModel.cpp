@@ -4,6 +4,8 @@
 #include "platform/ui/ListRefresh.h"
 #include "platform/ui/Messages.h"
 
+#include <QColor>
+
 namespace
 {
 
@@ -27,6 +29,14 @@ JobModel::JobModel(JobStore &store, const JobRef &job, const Session &session, Q
     , session_(session)
     , items_(store.itemList(), itemColumns())
 {
+    // A service among the products is drawn black on yellow.
+    items_.setRowLook([this](int row, int role) {
+        if (!isService(row))
+            return QVariant();
+        if (role == Qt::BackgroundRole)
+            return QVariant(QColor(255, 255, 0));
+        return role == Qt::ForegroundRole ? QVariant(QColor(Qt::black)) : QVariant();
+    });
 }
 
 void JobModel::load()

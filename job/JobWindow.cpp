@@ -17,7 +17,6 @@
 namespace
 {
 
-const QColor yellow(255, 255, 0);
 const QColor white(255, 255, 255);
 
 GlowButton *actionButton(const QString &text, const QString &name, MenuAction action, int x, QWidget *parent)
@@ -129,21 +128,16 @@ void JobWindow::showState()
     request_->setEnabled(model_.canRequest());
 }
 
-// Cells take their column's font; services are drawn on yellow, and the
-// current row bold, 9 pt, black.
-void JobWindow::drawItem(CellStyle &style, int row, const GridColumn &column) const
+// Cells take their column's font and the current row stands out bold, 9 pt,
+// black on white; a service keeps the look its model gives it.
+void JobWindow::drawItem(CellStyle &style, int, const GridColumn &column) const
 {
     style.font.setPointSize(column.field == QLatin1String("referencia") ? 8 : 9);
-    const bool service = model_.isService(row);
-    if (service) {
-        style.background = yellow;
-        style.text = Qt::black;
-    }
     if (style.selected) {
         style.font.setBold(true);
         style.font.setPointSize(9);
         style.text = Qt::black;
-        style.background = service ? yellow : white;
+        style.background = white;
     }
 }
 

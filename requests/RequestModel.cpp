@@ -3,6 +3,7 @@
 #include "platform/ui/ListRefresh.h"
 #include "platform/ui/Messages.h"
 
+#include <QColor>
 #include <QPointer>
 #include <algorithm>
 #include <exception>
@@ -30,6 +31,25 @@ QList<GridColumn> listColumns()
     };
 }
 
+// A request's row shows its status: pending on red, approved on green,
+// refused on black, each in white.
+QVariant statusLook(const QString &status, int role)
+{
+    if (role == Qt::ForegroundRole)
+        return status == QLatin1String("P") || status == QLatin1String("A") || status == QLatin1String("R")
+            ? QVariant(QColor(Qt::white))
+            : QVariant();
+    if (role != Qt::BackgroundRole)
+        return {};
+    if (status == QLatin1String("P"))
+        return QColor(255, 0, 0);
+    if (status == QLatin1String("A"))
+        return QColor(0, 128, 0);
+    if (status == QLatin1String("R"))
+        return QColor(Qt::black);
+    return {};
+}
+
 } // namespace
 
 RequestModel::RequestModel(RequestStore &store, JobRef job, Session session, QObject *parent)
@@ -39,6 +59,8 @@ RequestModel::RequestModel(RequestStore &store, JobRef job, Session session, QOb
     , session_(std::move(session))
     , list_(store.list(), listColumns())
 {
+    list_.setRowLook(
+        [this](int row, int role) { return statusLook(list_.fieldText(row, QStringLiteral("status")), role); });
     listReload_.setInterval(3000);
     // Still no connection: the person was told once; the next tick tries
     // again, holding nobody's input.

@@ -220,21 +220,12 @@ bool RequestWindow::listKeyDown(QKeyEvent *key)
     return true;
 }
 
-void RequestWindow::drawCell(CellStyle &style, int row, const GridColumn &)
+// The current row stands out bold; the colours are its status's (the
+// model's look).
+void RequestWindow::drawCell(CellStyle &style, int, const GridColumn &)
 {
     if (style.selected) {
         style.font.setBold(true);
         style.text = Qt::black;
-    }
-    const QString status = model_.list().fieldText(row, QStringLiteral("status"));
-    if (status == QLatin1String("P")) {
-        style.background = QColor(255, 0, 0);
-        style.text = Qt::white;
-    } else if (status == QLatin1String("A")) {
-        style.background = QColor(0, 128, 0);
-        style.text = Qt::white;
-    } else if (status == QLatin1String("R")) {
-        style.background = Qt::black;
-        style.text = Qt::white;
     }
 }

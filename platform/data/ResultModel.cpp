@@ -119,6 +119,10 @@ QVariant ResultModel::data(const QModelIndex &index, int role) const
         return cellText(index.row(), index.column());
     case Qt::TextAlignmentRole:
         return int(columns_.at(index.column()).alignment);
+    case Qt::BackgroundRole:
+    case Qt::ForegroundRole:
+    case Qt::FontRole:
+        return rowLook_ ? rowLook_(index.row(), role) : QVariant();
     default:
         return {};
     }

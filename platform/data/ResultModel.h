@@ -6,6 +6,7 @@
 #include <QCache>
 #include <QHash>
 #include <QList>
+#include <functional>
 
 class Statement;
 
@@ -52,6 +53,13 @@ public:
 
     const QList<GridColumn> &columns() const { return columns_; }
 
+    // How a row looks where a rule decides it (a request's status, a service
+    // among products): what data() gives under Qt::BackgroundRole,
+    // Qt::ForegroundRole and Qt::FontRole for every cell of the row; an
+    // invalid value leaves the grid's own.
+    using RowLook = std::function<QVariant(int row, int role)>;
+    void setRowLook(RowLook look) { rowLook_ = std::move(look); }
+
     // The row the row header marks; -1 for none.
     void setIndicatorRow(int row);
     int indicatorRow() const { return indicatorRow_; }
@@ -90,4 +98,5 @@ private:
     int indicatorRow_ = -1;
     // Between the statement's aboutToChange and its new result (or none).
     bool resetting_ = false;
+    RowLook rowLook_;
 };

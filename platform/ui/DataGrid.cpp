@@ -111,6 +111,14 @@ CellStyle DataGrid::cellStyle(int row, int column) const
     }
     if (drawColumnCell_)
         drawColumnCell_(style, row, model_->columns().at(column));
+    // What the model's rule decides comes last.
+    const QModelIndex index = model_->index(row, column);
+    if (const QVariant background = index.data(Qt::BackgroundRole); background.isValid())
+        style.background = background.value<QColor>();
+    if (const QVariant text = index.data(Qt::ForegroundRole); text.isValid())
+        style.text = text.value<QColor>();
+    if (const QVariant font = index.data(Qt::FontRole); font.isValid())
+        style.font = font.value<QFont>();
     return style;
 }
 

@@ -10,7 +10,9 @@
 
 // How one cell is drawn: the grid fills it in with its defaults (selection
 // colours for the current row, the column's own colour otherwise), a window's
-// draw handler may change it, then the cell is drawn with it.
+// draw handler may change it (how the current row stands out), then what the
+// model gives under Qt::BackgroundRole, Qt::ForegroundRole and Qt::FontRole
+// (a rule's look) replaces it, and the cell is drawn with it.
 struct CellStyle {
     QColor background;
     QColor text;

@@ -7,6 +7,7 @@
 #include "tests/support/TestMain.h"
 
 #include <QAbstractItemModelTester>
+#include <QColor>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <memory>
@@ -129,6 +130,36 @@ private Q_SLOTS:
         QCOMPARE(model->codeText(), QStringLiteral("0"));
         QVERIFY(!model->productFound());
         QCOMPARE(model->description(), QString());
+    }
+
+    // A request's row shows its status in every cell: pending white on red,
+    // approved white on green, refused white on black, none as the grid
+    // draws it; the model decides, no widget is made.
+    void statusColoursComeFromTheModel_data()
+    {
+        QTest::addColumn<QString>("request");
+        QTest::addColumn<QVariant>("background");
+        QTest::addColumn<QVariant>("foreground");
+        QTest::newRow("pending") << "3" << QVariant(QColor(255, 0, 0)) << QVariant(QColor(Qt::white));
+        QTest::newRow("approved") << "1" << QVariant(QColor(0, 128, 0)) << QVariant(QColor(Qt::white));
+        QTest::newRow("refused") << "2" << QVariant(QColor(Qt::black)) << QVariant(QColor(Qt::white));
+        QTest::newRow("no status") << "4" << QVariant() << QVariant();
+    }
+    void statusColoursComeFromTheModel()
+    {
+        QFETCH(QString, request);
+        QFETCH(QVariant, background);
+        QFETCH(QVariant, foreground);
+        model->load();
+        const ResultModel &list = model->list();
+        const int row = int(listedCodes().indexOf(request));
+        QVERIFY(row >= 0);
+        for (int column = 0; column < list.columnCount(); ++column) {
+            const QModelIndex cell = list.index(row, column);
+            QCOMPARE(cell.data(Qt::BackgroundRole), background);
+            QCOMPARE(cell.data(Qt::ForegroundRole), foreground);
+            QVERIFY(!cell.data(Qt::FontRole).isValid());
+        }
     }
 
     void lookupTakesADigitCode_data()
