@@ -14,17 +14,17 @@ void MailSettings::clearMessage()
 MailSettings workshopMailSettings(const QString &login)
 {
     MailSettings mail;
-    mail.From = MailAccount::senderMailbox();
-    mail.FromName = login + QStringLiteral(" - ");
-    mail.Host = MailAccount::submissionServer();
-    mail.Username = mail.From;
-    mail.Password = MailAccount::passwordSetting();
-    mail.Port = QStringLiteral("587");
-    mail.SetTLS = true;
-    mail.SetSSL = false;
-    mail.Priority = MailPriority::High;
-    mail.ReadingConfirmation = true;
-    mail.IsHTML = false;
+    mail.from = MailAccount::senderMailbox();
+    mail.fromName = login + QStringLiteral(" - ");
+    mail.host = MailAccount::submissionServer();
+    mail.userName = mail.from;
+    mail.password = MailAccount::passwordSetting();
+    mail.port = QStringLiteral("587");
+    mail.startTls = true;
+    mail.implicitTls = false;
+    mail.priority = MailPriority::High;
+    mail.readReceipt = true;
+    mail.html = false;
     mail.replyTo.append({ MailAccount::supportMailbox(), QString() });
     return mail;
 }

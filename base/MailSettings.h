@@ -25,21 +25,22 @@ struct MailSettings {
     QString subject;
     QString body;
 
-    // The account and the connection, with the component's design values.
-    QString From;
-    QString FromName;
-    QString Host = QStringLiteral("127.0.0.1");
-    QString Username;
-    QString Password;
-    QString Port = QStringLiteral("25");
-    bool SetTLS = false; // upgrade to TLS after connecting
-    bool SetSSL = false; // TLS from the first byte
-    MailPriority Priority = MailPriority::Normal;
-    bool ReadingConfirmation = false;
-    bool IsHTML = false;
-    int Attempts = 3;
-    QString DefaultCharset = QStringLiteral("UTF_8");
-    QString IDECharset = QStringLiteral("CP1252");
+    // The account and the connection, with the defaults the workshop's
+    // other programs use.
+    QString from;
+    QString fromName;
+    QString host = QStringLiteral("127.0.0.1");
+    QString userName;
+    QString password;
+    QString port = QStringLiteral("25");
+    bool startTls = false; // upgrade to TLS after connecting
+    bool implicitTls = false; // TLS from the first byte
+    MailPriority priority = MailPriority::Normal;
+    bool readReceipt = false;
+    bool html = false;
+    int attempts = 3;
+    QString charset = QStringLiteral("UTF_8");
+    QString sourceCharset = QStringLiteral("CP1252");
 
     // No attachments, no added addresses, empty subject and body.
     void clearMessage();

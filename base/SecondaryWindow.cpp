@@ -5,10 +5,10 @@
 #include "platform/ui/FocusChain.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/GlowButton.h"
-#include "platform/ui/KeyPreview.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/Memo.h"
 #include "platform/ui/NumericEdit.h"
+#include "platform/ui/WindowKeys.h"
 #include <QLabel>
 
 #include <QAbstractSpinBox>
@@ -80,9 +80,9 @@ SecondaryWindow::SecondaryWindow(QWidget *owner)
     exit_ = new GlowButton(QStringLiteral("Sair [ESC]"), QStringLiteral("exitButton"), header_);
     exit_->setGeometry(0, 3, 109, 35);
     exit_->setToolTip(QStringLiteral("SAIR [ESC]"));
-    setImageIndex(exit_, ImageList::Exit);
+    setButtonPicture(exit_, ButtonPicture::Exit);
 
-    new KeyPreview(
+    new WindowKeys(
         this, [this](QKeyEvent *key) { return keyDown(key); }, [this](QKeyEvent *key) { keyPressed(key); });
 }
 
@@ -95,8 +95,8 @@ void SecondaryWindow::prepare(const QString &login)
     // (The program has no data-bound single-line edit field.)
     for (QWidget *control : focusColouredControls()) {
         if (auto *memo = qobject_cast<Memo *>(control)) {
-            disconnect(memo, &Memo::enter, nullptr, nullptr);
-            connect(memo, &Memo::enter, this, &SecondaryWindow::paintFocus);
+            disconnect(memo, &Memo::focused, nullptr, nullptr);
+            connect(memo, &Memo::focused, this, &SecondaryWindow::paintFocus);
         } else {
             control->installEventFilter(this);
         }
@@ -146,9 +146,9 @@ void SecondaryWindow::keyPressed(QKeyEvent *key)
         focusNextControl(this);
 }
 
-void SecondaryWindow::setImageIndex(GlowButton *button, int index) const
+void SecondaryWindow::setButtonPicture(GlowButton *button, ButtonPicture picture) const
 {
-    button->setPictures(pictures_.picture(index), hoverPictures_.picture(index));
+    button->setPictures(pictures_.picture(picture), hoverPictures_.picture(picture));
 }
 
 void SecondaryWindow::showEvent(QShowEvent *event)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/ImageList.h"
+#include "base/ButtonPictures.h"
 #include "base/MailSettings.h"
 #include "vocabulary/JobRef.h"
 
@@ -43,8 +43,8 @@ public:
     // What a mail client would be given; nothing sends mail.
     const MailSettings &mailSettings() const { return mail_; }
 
-    // Gives a button the picture of an index in both lists (normal, hover).
-    void setImageIndex(GlowButton *button, int index) const;
+    // Gives a button its picture, normal and under the mouse.
+    void setButtonPicture(GlowButton *button, ButtonPicture picture) const;
 
     // The derived windows' header conventions: captions in bold Tahoma 8 pt
     // in the text colour, values in navy Tahoma 8 pt, each a label placed in
@@ -92,8 +92,8 @@ private:
     QFrame *body_ = nullptr;
     GlowButton *exit_ = nullptr;
     // Hover pictures, 16 × 16, and normal pictures, 32 × 32.
-    ImageList hoverPictures_ { 16, true };
-    ImageList pictures_ { 32, false };
+    ButtonPictures hoverPictures_ { 16, true };
+    ButtonPictures pictures_ { 32, false };
     MailSettings mail_;
     bool centred_ = false;
 };

@@ -5,16 +5,16 @@
 #include "login/LoginDialog.h"
 #include "platform/ui/AnalogClock.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/CharCase.h"
 #include "platform/ui/ClockPane.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/GlowButton.h"
 #include "platform/ui/Handler.h"
-#include "platform/ui/KeyPreview.h"
+#include "platform/ui/LetterCase.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalOpener.h"
 #include "platform/ui/PanelGrid.h"
+#include "platform/ui/WindowKeys.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -72,7 +72,7 @@ ServiceBoard::ServiceBoard(DatabaseSession &database, QWidget *parent)
     connect(&model_, &BoardModel::orderCountChanged, orderCount_, &QLabel::setText);
     connect(&model_, &BoardModel::lastSearchChanged, lastSearch_, &QLabel::setText);
     connect(&model_, &BoardModel::outageChanged, this, &ServiceBoard::showOutage);
-    new KeyPreview(this, [this](QKeyEvent *event) { return keyDown(event); });
+    new WindowKeys(this, [this](QKeyEvent *event) { return keyDown(event); });
 
     clockTimer_.setInterval(1000);
     connect(&clockTimer_, &QTimer::timeout, this, &ServiceBoard::showTime);
@@ -157,7 +157,7 @@ void ServiceBoard::createHeader()
     search_ = new QLineEdit(header_);
     search_->setObjectName(QStringLiteral("search"));
     search_->setGeometry(6, 73, 364, 21);
-    setCharCase(search_, CharCase::Upper);
+    setLetterCase(search_, LetterCase::Upper);
     search_->hide();
     searchCaption_->setBuddy(search_);
     connect(search_, &QLineEdit::textChanged, this, handler(this, &ServiceBoard::refresh));
@@ -165,9 +165,9 @@ void ServiceBoard::createHeader()
     clock_ = new AnalogClock(QStringLiteral("clock"), header_);
     clock_->setAccessibleName(QStringLiteral("Relógio"));
     clock_->setGeometry(275, 0, 100, 100);
-    connect(clock_, &AnalogClock::mouseDown, clock_, &AnalogClock::beginDrag);
-    connect(clock_, &AnalogClock::mouseEnter, this, [this] { clock_->resize(95, 95); });
-    connect(clock_, &AnalogClock::mouseLeave, this, [this] { clock_->resize(100, 100); });
+    connect(clock_, &AnalogClock::pressed, clock_, &AnalogClock::beginDrag);
+    connect(clock_, &AnalogClock::hoverEntered, this, [this] { clock_->resize(95, 95); });
+    connect(clock_, &AnalogClock::hoverLeft, this, [this] { clock_->resize(100, 100); });
 
     bayCaption_ = label(QStringLiteral("BOX ATUAL:"), QStringLiteral("bayCaption"), header_, { 558, 3 });
     specialtyCaption_
@@ -200,7 +200,7 @@ void ServiceBoard::createOrderGrid()
     orderGrid_->setAccessibleName(QStringLiteral("ORDENS DE SERVIÇO EM ABERTO"));
     orderGrid_->setColumnColor(2, QColor(232, 255, 232));
     // The current order's row in bold.
-    orderGrid_->setDrawColumnCell([](CellStyle &style, int, const GridColumn &) {
+    orderGrid_->setCellStyler([](CellStyle &style, int, const GridColumn &) {
         if (style.selected)
             style.font.setBold(true);
     });
@@ -233,7 +233,7 @@ void ServiceBoard::createProblemPanels()
     problemPanels_->setRowCount(5);
     problemPanels_->setMemoColors(palette().color(QPalette::ToolTipBase), Qt::yellow);
     problemPanels_->setMemoFont(tahomaPixels(12));
-    connect(problemPanels_, &PanelGrid::dblClick, this, handler(this, &ServiceBoard::openJob));
+    connect(problemPanels_, &PanelGrid::activated, this, handler(this, &ServiceBoard::openJob));
 
     auto *layout = new QVBoxLayout(problemPanel_);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,6 +1,6 @@
 #include "job/JobWindow.h"
 
-#include "job/MenuPictures.h"
+#include "job/JobPictures.h"
 #include "platform/data/DatabaseSession.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DataGrid.h"
@@ -19,11 +19,11 @@ namespace
 
 const QColor white(255, 255, 255);
 
-GlowButton *actionButton(const QString &text, const QString &name, MenuAction action, int x, QWidget *parent)
+GlowButton *actionButton(const QString &text, const QString &name, JobAction action, int x, QWidget *parent)
 {
     auto *button = new GlowButton(text, name, parent);
     button->setGeometry(x, 222, 177, 41);
-    button->setPictures(menuPicture(action, false), menuPicture(action, true));
+    button->setPictures(jobActionPicture(action, false), jobActionPicture(action, true));
     return button;
 }
 
@@ -53,11 +53,11 @@ JobWindow::JobWindow(DatabaseSession &database, const JobRef &job, const Session
     caption(QStringLiteral("DESCRIÇÃO DO PROBLEMA"), 0, 117, upper)->setBuddy(description_);
 
     start_
-        = actionButton(QStringLiteral("INICIAR CONSERTO"), QStringLiteral("startButton"), MenuAction::Start, 1, upper);
+        = actionButton(QStringLiteral("INICIAR CONSERTO"), QStringLiteral("startButton"), JobAction::Start, 1, upper);
     request_ = actionButton(QStringLiteral("SOLICITAÇÃO DE PEÇAS E SERVIÇOS"), QStringLiteral("requestButton"),
-        MenuAction::Request, 276, upper);
+        JobAction::Request, 276, upper);
     finish_ = actionButton(
-        QStringLiteral("FINALIZAR O CONSERTO"), QStringLiteral("finishButton"), MenuAction::Finish, 556, upper);
+        QStringLiteral("FINALIZAR O CONSERTO"), QStringLiteral("finishButton"), JobAction::Finish, 556, upper);
 
     auto *itemsCaption = new QLabel(QStringLiteral("PRODUTOS INFORMADOS PARA O CONSERTO"), bodyPanel());
     itemsCaption->setFont(tahoma(8, true));
@@ -66,7 +66,7 @@ JobWindow::JobWindow(DatabaseSession &database, const JobRef &job, const Session
     items_ = new DataGrid(model_.items(), QStringLiteral("itemGrid"), bodyPanel());
     items_->setAccessibleName(itemsCaption->text());
     items_->setFont(tahoma(8));
-    items_->setDrawColumnCell(
+    items_->setCellStyler(
         [this](CellStyle &style, int row, const GridColumn &column) { drawItem(style, row, column); });
 
     auto *client = new QVBoxLayout(bodyPanel());
@@ -92,7 +92,7 @@ JobWindow::JobWindow(DatabaseSession &database, const JobRef &job, const Session
 // has no chassis, mileage, person or times.
 void JobWindow::buildHeader(QWidget *upper, const OrderHeader &order)
 {
-    new MenuHeader(QRect(1, 1, 732, 109), 361, { 35, 71 }, upper);
+    new JobHeaderFrame(QRect(1, 1, 732, 109), 361, { 35, 71 }, upper);
     orderHeader(order,
         {
             { QStringLiteral("PLACA"), { 54, 5 }, &OrderHeader::plate, QStringLiteral("plateValue"), { 96, 5, 65, 0 } },

@@ -2,11 +2,11 @@
 
 #include "platform/data/DatabaseSession.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/CharCase.h"
 #include "platform/ui/FocusChain.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Handler.h"
-#include "platform/ui/KeyPreview.h"
+#include "platform/ui/LetterCase.h"
+#include "platform/ui/WindowKeys.h"
 
 #include <QFocusEvent>
 #include <QGuiApplication>
@@ -80,7 +80,7 @@ LoginDialog::LoginDialog(DatabaseSession &database, std::function<void(const Ses
     nameField_->setGeometry(242, 50, 125, 27);
     nameField_->setFont(tahomaPixels(16, true));
     nameField_->setMaxLength(15);
-    setCharCase(nameField_, CharCase::Upper);
+    setLetterCase(nameField_, LetterCase::Upper);
     // The hints travel with the fields for assistive technology; the dialog
     // never displays them.
     nameField_->setAccessibleDescription(QStringLiteral("Digite seu nome de login"));
@@ -90,7 +90,7 @@ LoginDialog::LoginDialog(DatabaseSession &database, std::function<void(const Ses
     passwordField_->setObjectName(QStringLiteral("passwordField"));
     passwordField_->setGeometry(242, 80, 125, 20);
     passwordField_->setMaxLength(7);
-    setCharCase(passwordField_, CharCase::Lower);
+    setLetterCase(passwordField_, LetterCase::Lower);
     auto *mask = new FilledCircleMask;
     mask->setParent(this);
     passwordField_->setStyle(mask);
@@ -116,7 +116,7 @@ LoginDialog::LoginDialog(DatabaseSession &database, std::function<void(const Ses
     setTabOrder(okButton_, cancelButton_);
     setTabOrder(cancelButton_, nameField_);
     setTabOrder(nameField_, passwordField_);
-    new KeyPreview(this, [this](QKeyEvent *event) { return keyDown(event); });
+    new WindowKeys(this, [this](QKeyEvent *event) { return keyDown(event); });
     nameField_->setFocus();
 
     connect(&model_, &LoginModel::bayIdentified, this, &LoginDialog::bayIdentified);

@@ -6,8 +6,8 @@
 #include "platform/ui/Fonts.h"
 #include "platform/ui/GlowButton.h"
 #include "platform/ui/Handler.h"
-#include "platform/ui/KeyPreview.h"
 #include "platform/ui/MaskEdit.h"
+#include "platform/ui/WindowKeys.h"
 #include "vocabulary/Session.h"
 
 #include <QCheckBox>
@@ -77,7 +77,7 @@ ProductSearchWindow::ProductSearchWindow(DatabaseSession &database, const Sessio
     // Typing into the list's text part is a change as well as choosing an item.
     connect(type_, &QComboBox::editTextChanged, this, &ProductSearchWindow::typeChanged);
     onKeyDown(text_, [this](QKeyEvent *key) { return textKeyDown(key); });
-    connect(result_, &DataGrid::dblClick, this, handler(this, &ProductSearchWindow::pick));
+    connect(result_, &DataGrid::rowActivated, this, handler(this, &ProductSearchWindow::pick));
     onKeyDown(result_, [this](QKeyEvent *key) { return resultKeyDown(key); });
     connect(exitButton(), &GlowButton::clicked, this, &QDialog::close);
 

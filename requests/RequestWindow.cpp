@@ -7,9 +7,9 @@
 #include "platform/ui/Fonts.h"
 #include "platform/ui/GlowButton.h"
 #include "platform/ui/Handler.h"
-#include "platform/ui/KeyPreview.h"
 #include "platform/ui/ModalOpener.h"
 #include "platform/ui/WholeNumberEdit.h"
+#include "platform/ui/WindowKeys.h"
 #include "requests/ProductSearchWindow.h"
 
 #include <QAction>
@@ -69,12 +69,11 @@ RequestWindow::RequestWindow(DatabaseSession &database, const JobRef &job, const
     onKeyDown(code_, [this](QKeyEvent *key) { return codeKeyDown(key); });
     onKeyDown(quantity_, [this](QKeyEvent *key) { return quantityKeyDown(key); });
     // Leaving the quantity by any means makes ready for the next code.
-    connect(quantity_, &WholeNumberEdit::exit, code_, qOverload<>(&QWidget::setFocus));
+    connect(quantity_, &WholeNumberEdit::focusLeft, code_, qOverload<>(&QWidget::setFocus));
     connect(insert_, &GlowButton::clicked, this, handler(this, &RequestWindow::insert));
     connect(withdraw_, &QAction::triggered, this, handler(this, &RequestWindow::withdraw));
     onKeyDown(list_, [this](QKeyEvent *key) { return listKeyDown(key); });
-    list_->setDrawColumnCell(
-        [this](CellStyle &style, int row, const GridColumn &column) { drawCell(style, row, column); });
+    list_->setCellStyler([this](CellStyle &style, int row, const GridColumn &column) { drawCell(style, row, column); });
     connect(exitButton(), &GlowButton::clicked, this, &QDialog::close);
 
     prepare(session.login);
@@ -123,7 +122,7 @@ void RequestWindow::buildProductPanel()
 
     insert_ = new GlowButton(QStringLiteral("INSERIR"), QStringLiteral("insertButton"), panel);
     insert_->setGeometry(299, 8, 103, 38);
-    setImageIndex(insert_, ImageList::Insert);
+    setButtonPicture(insert_, ButtonPicture::Insert);
     insert_->setEnabled(model_.productFound());
 
     description_ = valuePlace(QStringLiteral("productDescription"), { 98, 46, 576, 0 }, panel, Qt::AlignLeft, true);

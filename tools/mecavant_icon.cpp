@@ -6,7 +6,7 @@
 //
 // usage: mecavant_icon OUTPUT_FOLDER SIDE...
 
-#include "job/MenuPictures.h"
+#include "job/JobPictures.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -36,10 +36,10 @@ QImage drawIcon(int side)
 
     const int wrench = qRound(side * 0.78);
     const int wrenchAt = qRound((side - wrench) / 2.0);
-    painter.drawPixmap(wrenchAt, wrenchAt, menuPicture(MenuAction::Start, false).pixmap(QSize(wrench, wrench)));
+    painter.drawPixmap(wrenchAt, wrenchAt, jobActionPicture(JobAction::Start, false).pixmap(QSize(wrench, wrench)));
 
     const int mark = qRound(side * 0.45);
-    painter.drawPixmap(side - mark, side - mark, menuPicture(MenuAction::Finish, false).pixmap(QSize(mark, mark)));
+    painter.drawPixmap(side - mark, side - mark, jobActionPicture(JobAction::Finish, false).pixmap(QSize(mark, mark)));
     return icon;
 }
 

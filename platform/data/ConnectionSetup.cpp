@@ -60,19 +60,19 @@ QString findSysTxt(const QString &programFolder, const QString &fallbackPath)
 
 bool readServerFromSysTxt(Connection &connection, const QString &programFolder, const QString &fallbackPath)
 {
-    const QString diretorio = findSysTxt(programFolder, fallbackPath);
-    if (diretorio.isEmpty())
+    const QString path = findSysTxt(programFolder, fallbackPath);
+    if (path.isEmpty())
         return false;
 
-    QFile file(diretorio);
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw DatabaseError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(diretorio), file.errorString()));
+        throw DatabaseError(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
     // Blanks around the name are nobody's meaning (a host name holds none);
     // an empty line would name the local socket without a word.
     const QString server = QString::fromLocal8Bit(file.readLine()).trimmed();
     if (server.isEmpty())
         throw DatabaseError(
-            QStringLiteral("%1: the first line names no database server").arg(QDir::toNativeSeparators(diretorio)));
+            QStringLiteral("%1: the first line names no database server").arg(QDir::toNativeSeparators(path)));
     connection.setServer(server);
     return true;
 }

@@ -82,20 +82,20 @@ void AnalogClock::beginDrag()
 void AnalogClock::enterEvent(QEnterEvent *event)
 {
     QWidget::enterEvent(event);
-    Q_EMIT mouseEnter();
+    Q_EMIT hoverEntered();
 }
 
 void AnalogClock::leaveEvent(QEvent *event)
 {
     QWidget::leaveEvent(event);
-    Q_EMIT mouseLeave();
+    Q_EMIT hoverLeft();
 }
 
 void AnalogClock::mousePressEvent(QMouseEvent *event)
 {
     pressPoint_ = event->position().toPoint();
     event->accept();
-    Q_EMIT mouseDown();
+    Q_EMIT pressed();
 }
 
 void AnalogClock::mouseMoveEvent(QMouseEvent *event)

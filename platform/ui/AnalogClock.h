@@ -28,9 +28,9 @@ public:
     QSize sizeHint() const override { return { 100, 100 }; }
 
 Q_SIGNALS:
-    void mouseEnter();
-    void mouseLeave();
-    void mouseDown();
+    void hoverEntered();
+    void hoverLeft();
+    void pressed();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -85,9 +85,9 @@ DataGrid::DataGrid(ResultModel &model, const QString &name, QWidget *parent)
     resultChanged();
 }
 
-void DataGrid::setDrawColumnCell(DrawColumnCell handler)
+void DataGrid::setCellStyler(CellStyler handler)
 {
-    drawColumnCell_ = std::move(handler);
+    cellStyler_ = std::move(handler);
     viewport()->update();
 }
 
@@ -109,8 +109,8 @@ CellStyle DataGrid::cellStyle(int row, int column) const
         style.background = columnColors_.value(column, palette().color(QPalette::Base));
         style.text = palette().color(QPalette::Text);
     }
-    if (drawColumnCell_)
-        drawColumnCell_(style, row, model_->columns().at(column));
+    if (cellStyler_)
+        cellStyler_(style, row, model_->columns().at(column));
     // What the model's rule decides comes last.
     const QModelIndex index = model_->index(row, column);
     if (const QVariant background = index.data(Qt::BackgroundRole); background.isValid())
@@ -195,7 +195,7 @@ void DataGrid::selectionChanged(const QItemSelection &selected, const QItemSelec
 void DataGrid::mouseDoubleClickEvent(QMouseEvent *event)
 {
     QTableView::mouseDoubleClickEvent(event);
-    Q_EMIT dblClick();
+    Q_EMIT rowActivated();
 }
 
 void DataGrid::changeEvent(QEvent *event)

@@ -37,12 +37,12 @@ class DataGrid : public QTableView
     Q_OBJECT
 
 public:
-    using DrawColumnCell = std::function<void(CellStyle &style, int row, const GridColumn &column)>;
+    using CellStyler = std::function<void(CellStyle &style, int row, const GridColumn &column)>;
 
     DataGrid(ResultModel &model, const QString &name, QWidget *parent = nullptr);
 
     ResultModel &resultModel() const { return *model_; }
-    void setDrawColumnCell(DrawColumnCell handler);
+    void setCellStyler(CellStyler handler);
     // Background colour of a column's cells when not selected.
     void setColumnColor(int column, const QColor &color);
     QColor columnColor(int column) const { return columnColors_.value(column); }
@@ -56,7 +56,8 @@ public:
 
 Q_SIGNALS:
     void currentRowChanged(int row);
-    void dblClick();
+    // A person activated the current row (a double click on it).
+    void rowActivated();
 
 protected:
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
@@ -70,6 +71,6 @@ private:
     void applyColumnWidths();
 
     ResultModel *model_;
-    DrawColumnCell drawColumnCell_;
+    CellStyler cellStyler_;
     QMap<int, QColor> columnColors_;
 };

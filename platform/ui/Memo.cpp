@@ -42,7 +42,7 @@ void Memo::focusInEvent(QFocusEvent *event)
 {
     QPlainTextEdit::focusInEvent(event);
     showColor();
-    Q_EMIT enter();
+    Q_EMIT focused();
 }
 
 void Memo::focusOutEvent(QFocusEvent *event)
@@ -54,5 +54,5 @@ void Memo::focusOutEvent(QFocusEvent *event)
 void Memo::mouseDoubleClickEvent(QMouseEvent *event)
 {
     QPlainTextEdit::mouseDoubleClickEvent(event);
-    Q_EMIT dblClick();
+    Q_EMIT activated();
 }

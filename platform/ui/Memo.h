@@ -7,8 +7,8 @@
 // optional colour for while it has the focus. Its text is selected with the
 // mouse or the keyboard (Shift with the arrows, Ctrl+A) and copied with Ctrl+C
 // or its context menu; a scroll bar appears while the text is taller than the
-// memo. It tells its window when it gets the focus (enter) and when it is
-// double-clicked.
+// memo. It tells its window when it gets the focus (focused) and when a
+// person activates it with a double click (activated).
 class Memo : public QPlainTextEdit
 {
     Q_OBJECT
@@ -23,8 +23,8 @@ public:
     QColor shownColor() const;
 
 Q_SIGNALS:
-    void enter();
-    void dblClick();
+    void focused();
+    void activated();
 
 protected:
     void focusInEvent(QFocusEvent *event) override;

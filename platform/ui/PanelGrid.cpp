@@ -145,11 +145,11 @@ void PanelGrid::addPanel()
     layout->addWidget(memo);
     // A memo that takes the focus as its panel is hidden (the rows shrank)
     // shows no row.
-    connect(memo, &Memo::enter, this, [this, row] {
+    connect(memo, &Memo::focused, this, [this, row] {
         if (row < model_.rowCount())
             setCurrentRow(row);
     });
-    connect(memo, &Memo::dblClick, this, &PanelGrid::dblClick);
+    connect(memo, &Memo::activated, this, &PanelGrid::activated);
 
     panel->hide();
     column_->insertWidget(row, panel);
@@ -194,7 +194,7 @@ bool PanelGrid::eventFilter(QObject *watched, QEvent *event)
         if (Memo *pressed = memo(rowOf(watched)))
             pressed->setFocus(Qt::MouseFocusReason);
     } else if (event->type() == QEvent::MouseButtonDblClick) {
-        Q_EMIT dblClick();
+        Q_EMIT activated();
         return true;
     }
     return QScrollArea::eventFilter(watched, event);

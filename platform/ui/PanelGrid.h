@@ -14,7 +14,7 @@ class QVBoxLayout;
 // in view at once and a vertical scroll bar for the rest. Each panel is a
 // read-only memo showing one column of its row. Focusing or clicking a panel
 // makes its row the current one (currentRowChanged); a double-click on a panel
-// or on its memo emits dblClick(). The panels follow every change of the
+// or on its memo emits activated(). The panels follow every change of the
 // model; a reset puts the current row on the first. Assistive technology
 // reaches the rows through the memos (their text is the row's column).
 class PanelGrid : public QScrollArea
@@ -40,7 +40,7 @@ public:
 
 Q_SIGNALS:
     void currentRowChanged(int row);
-    void dblClick();
+    void activated();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

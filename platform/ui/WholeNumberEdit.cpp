@@ -69,5 +69,5 @@ void WholeNumberEdit::focusOutEvent(QFocusEvent *event)
     if (const std::optional<qint64> shown = number())
         setValue(double(*shown));
     if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
-        Q_EMIT exit();
+        Q_EMIT focusLeft();
 }

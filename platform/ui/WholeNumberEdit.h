@@ -21,8 +21,8 @@ public:
 
 Q_SIGNALS:
     // The focus went to another control of the same window. Focus lost to
-    // another window (a message box, the window's deactivation) is no exit.
-    void exit();
+    // another window (a message box, the window's deactivation) is not.
+    void focusLeft();
 
 protected:
     void focusOutEvent(QFocusEvent *event) override;

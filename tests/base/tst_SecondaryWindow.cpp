@@ -1,10 +1,10 @@
 #include "base/SecondaryWindow.h"
 #include "platform/ui/GlowButton.h"
-#include "platform/ui/KeyPreview.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/Memo.h"
 #include "platform/ui/ModalOpener.h"
 #include "platform/ui/NumericEdit.h"
+#include "platform/ui/WindowKeys.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/ScriptedMessages.h"
 #include "tests/support/TestMain.h"
@@ -124,9 +124,10 @@ private Q_SLOTS:
         QVERIFY(flags.testFlag(Qt::WindowTitleHint));
         QCOMPARE(window->font().family(), QStringLiteral("Tahoma"));
         QCOMPARE(window->font().pointSize(), 8);
-        QCOMPARE(ImageList(32, false).picture(ImageList::Exit).availableSizes(), QList<QSize> { QSize(32, 32) });
-        QCOMPARE(ImageList(16, true).picture(ImageList::Insert).availableSizes(), QList<QSize> { QSize(16, 16) });
-        QVERIFY(ImageList(32, false).picture(5).isNull());
+        QCOMPARE(
+            ButtonPictures(32, false).picture(ButtonPicture::Exit).availableSizes(), QList<QSize> { QSize(32, 32) });
+        QCOMPARE(
+            ButtonPictures(16, true).picture(ButtonPicture::Insert).availableSizes(), QList<QSize> { QSize(16, 16) });
 
         // The exit button, which each window places at its own right edge.
         GlowButton *exit = window->exitButton();
@@ -162,24 +163,24 @@ private Q_SLOTS:
         QFETCH(QString, fromName);
         const std::unique_ptr<SampleWindow> window(new SampleWindow(login, false));
         const MailSettings &mail = window->mailSettings();
-        QCOMPARE(mail.FromName, fromName);
-        QCOMPARE(mail.From, QStringLiteral("oficina@mecavant.com.br"));
-        QCOMPARE(mail.Username, mail.From);
-        QCOMPARE(mail.Host, QStringLiteral("smtp.mecavant.com.br"));
-        QCOMPARE(mail.Password, QStringLiteral("senha-da-conta"));
-        QCOMPARE(mail.Port, QStringLiteral("587"));
-        QVERIFY(mail.SetTLS);
-        QVERIFY(!mail.SetSSL);
-        QCOMPARE(mail.Priority, MailPriority::High);
-        QVERIFY(mail.ReadingConfirmation);
-        QVERIFY(!mail.IsHTML);
+        QCOMPARE(mail.fromName, fromName);
+        QCOMPARE(mail.from, QStringLiteral("oficina@mecavant.com.br"));
+        QCOMPARE(mail.userName, mail.from);
+        QCOMPARE(mail.host, QStringLiteral("smtp.mecavant.com.br"));
+        QCOMPARE(mail.password, QStringLiteral("senha-da-conta"));
+        QCOMPARE(mail.port, QStringLiteral("587"));
+        QVERIFY(mail.startTls);
+        QVERIFY(!mail.implicitTls);
+        QCOMPARE(mail.priority, MailPriority::High);
+        QVERIFY(mail.readReceipt);
+        QVERIFY(!mail.html);
         QCOMPARE(mail.replyTo.size(), 1);
         QCOMPARE(mail.replyTo.first().address, QStringLiteral("suporte@mecavant.com.br"));
         QVERIFY(mail.replyTo.first().name.isEmpty());
         QVERIFY(mail.recipients.isEmpty() && mail.attachments.isEmpty());
         QVERIFY(mail.subject.isEmpty() && mail.body.isEmpty());
-        QCOMPARE(mail.Attempts, 3);
-        QCOMPARE(mail.DefaultCharset, QStringLiteral("UTF_8"));
+        QCOMPARE(mail.attempts, 3);
+        QCOMPARE(mail.charset, QStringLiteral("UTF_8"));
     }
 
     // Plain edit fields (and kinds derived from them) and memos turn yellow

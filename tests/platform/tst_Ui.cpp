@@ -7,10 +7,10 @@
 #include "platform/ui/FocusChain.h"
 #include "platform/ui/Handler.h"
 #include "platform/ui/HintPauseStyle.h"
-#include "platform/ui/KeyPreview.h"
 #include "platform/ui/Memo.h"
 #include "platform/ui/ModalOpener.h"
 #include "platform/ui/PanelGrid.h"
+#include "platform/ui/WindowKeys.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/ScriptedMessages.h"
 #include "tests/support/TestDatabase.h"
@@ -64,8 +64,8 @@ struct GridResult {
 
 } // namespace
 
-// The window-toolkit stand-ins: the application's error dialog and end
-// request, the modal opener, key preview, the focus chain, the data grid.
+// The windows' shared pieces: the application's error dialog and end
+// request, the modal opener, the window's keys, the focus chain, the data grid.
 class UiTest : public QObject
 {
     Q_OBJECT
@@ -150,7 +150,7 @@ private Q_SLOTS:
         QWidget window;
         auto *edit = new QLineEdit(&window);
         QStringList order;
-        new KeyPreview(
+        new WindowKeys(
             &window,
             [&](QKeyEvent *event) {
                 order << QStringLiteral("window down ") + event->text();
@@ -199,7 +199,7 @@ private Q_SLOTS:
             { { QStringLiteral("nome"), QStringLiteral("NOME"), 80 } });
         QAbstractItemModelTester tester(&result.model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         DataGrid grid(result.model, QStringLiteral("Cores"));
-        grid.setDrawColumnCell([](CellStyle &style, int, const GridColumn &) {
+        grid.setCellStyler([](CellStyle &style, int, const GridColumn &) {
             if (style.selected)
                 style.font.setBold(true);
         });
@@ -347,8 +347,8 @@ private Q_SLOTS:
         for (int i = 0; i < 60; ++i)
             words << QStringLiteral("palavra%1").arg(i);
         memo.setPlainText(QStringLiteral("Freio chiando\r\n") + words.join(QLatin1Char(' ')));
-        QSignalSpy entered(&memo, &Memo::enter);
-        QSignalSpy doubleClicks(&memo, &Memo::dblClick);
+        QSignalSpy entered(&memo, &Memo::focused);
+        QSignalSpy doubleClicks(&memo, &Memo::activated);
         memo.show();
         QVERIFY(QTest::qWaitForWindowExposed(&memo));
         memo.setFocus();
@@ -468,7 +468,7 @@ private Q_SLOTS:
         QApplication::setActiveWindow(&window);
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QSignalSpy moves(grid, &PanelGrid::currentRowChanged);
-        QSignalSpy doubleClicks(grid, &PanelGrid::dblClick);
+        QSignalSpy doubleClicks(grid, &PanelGrid::activated);
         result.statement.bind(0, 3);
         result.statement.open();
         QCOMPARE(grid->currentRow(), 0);

@@ -2,8 +2,8 @@
 
 class QLineEdit;
 
-enum class CharCase { Upper, Lower };
+enum class LetterCase { Upper, Lower };
 
 // Letters typed into (or set on) the field are turned to the given case as
 // they arrive; the field's maximum length still applies.
-void setCharCase(QLineEdit *edit, CharCase charCase);
+void setLetterCase(QLineEdit *edit, LetterCase letterCase);

@@ -1,4 +1,4 @@
-#include "job/MenuPictures.h"
+#include "job/JobPictures.h"
 
 #include "platform/ui/DrawnPicture.h"
 
@@ -110,25 +110,25 @@ void drawClock(QPainter &painter, const QRectF &box)
 
 } // namespace
 
-QIcon menuPicture(MenuAction action, bool hover)
+QIcon jobActionPicture(JobAction action, bool hover)
 {
     const QString key = QStringLiteral("menu/%1/%2").arg(int(action)).arg(int(hover));
     return drawnPicture(key, pictureSide, [action, hover](QPainter &painter) {
         switch (action) {
-        case MenuAction::Start:
+        case JobAction::Start:
             drawStart(painter, hover);
             break;
-        case MenuAction::Request:
+        case JobAction::Request:
             drawRequest(painter, hover);
             break;
-        case MenuAction::Finish:
+        case JobAction::Finish:
             drawFinish(painter, hover);
             break;
         }
     });
 }
 
-MenuHeader::MenuHeader(const QRect &geometry, int splitX, QList<int> bandYs, QWidget *parent)
+JobHeaderFrame::JobHeaderFrame(const QRect &geometry, int splitX, QList<int> bandYs, QWidget *parent)
     : QWidget(parent)
     , splitX_(splitX)
     , bandYs_(std::move(bandYs))
@@ -137,7 +137,7 @@ MenuHeader::MenuHeader(const QRect &geometry, int splitX, QList<int> bandYs, QWi
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void MenuHeader::paintEvent(QPaintEvent *)
+void JobHeaderFrame::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Button));

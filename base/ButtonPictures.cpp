@@ -1,4 +1,4 @@
-#include "base/ImageList.h"
+#include "base/ButtonPictures.h"
 
 #include "platform/ui/DrawnPicture.h"
 
@@ -42,19 +42,17 @@ void drawInsert(QPainter &painter, qreal side, bool hover)
 
 } // namespace
 
-ImageList::ImageList(int side, bool hover)
+ButtonPictures::ButtonPictures(int side, bool hover)
     : side_(side)
     , hover_(hover)
 {
 }
 
-QIcon ImageList::picture(int index) const
+QIcon ButtonPictures::picture(ButtonPicture picture) const
 {
-    if (index != Exit && index != Insert)
-        return {};
-    const QString key = QStringLiteral("list/%1/%2/%3").arg(side_).arg(int(hover_)).arg(index);
-    return drawnPicture(key, side_, [index, side = side_, hover = hover_](QPainter &painter) {
-        if (index == Exit)
+    const QString key = QStringLiteral("button/%1/%2/%3").arg(side_).arg(int(hover_)).arg(int(picture));
+    return drawnPicture(key, side_, [picture, side = side_, hover = hover_](QPainter &painter) {
+        if (picture == ButtonPicture::Exit)
             drawExit(painter, side, hover);
         else
             drawInsert(painter, side, hover);

@@ -6,12 +6,12 @@
 class QKeyEvent;
 class QWidget;
 
-// Key preview: the window sees every key before its focused control. For one
+// The window's keys: the window sees every key before its focused control. For one
 // key press, `keyDown` runs first (return true to consume the key), then the
 // control handles it, its own key-down handlers included, then `keyPress`
 // runs with the key the control has seen. Each handler runs guarded: an error
 // is shown in the default error dialog and the key goes on as not consumed.
-class KeyPreview : public QObject
+class WindowKeys : public QObject
 {
     Q_OBJECT
 
@@ -19,8 +19,8 @@ public:
     using KeyDown = std::function<bool(QKeyEvent *)>;
     using KeyPress = std::function<void(QKeyEvent *)>;
 
-    KeyPreview(QWidget *window, KeyDown keyDown, KeyPress keyPress = {});
-    ~KeyPreview() override;
+    WindowKeys(QWidget *window, KeyDown keyDown, KeyPress keyPress = {});
+    ~WindowKeys() override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

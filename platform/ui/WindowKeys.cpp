@@ -1,4 +1,4 @@
-#include "platform/ui/KeyPreview.h"
+#include "platform/ui/WindowKeys.h"
 
 #include "platform/ui/Application.h"
 
@@ -8,7 +8,7 @@
 #include <QScopeGuard>
 #include <QWidget>
 
-KeyPreview::KeyPreview(QWidget *window, KeyDown keyDown, KeyPress keyPress)
+WindowKeys::WindowKeys(QWidget *window, KeyDown keyDown, KeyPress keyPress)
     : QObject(window)
     , window_(window)
     , keyDown_(std::move(keyDown))
@@ -17,12 +17,12 @@ KeyPreview::KeyPreview(QWidget *window, KeyDown keyDown, KeyPress keyPress)
     qApp->installEventFilter(this);
 }
 
-KeyPreview::~KeyPreview()
+WindowKeys::~WindowKeys()
 {
     qApp->removeEventFilter(this);
 }
 
-bool KeyPreview::eventFilter(QObject *watched, QEvent *event)
+bool WindowKeys::eventFilter(QObject *watched, QEvent *event)
 {
     if (delivering_ || event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return false;

@@ -1,4 +1,4 @@
-#include "platform/ui/CharCase.h"
+#include "platform/ui/LetterCase.h"
 
 #include <QLineEdit>
 #include <QValidator>
@@ -11,25 +11,25 @@ namespace
 class CaseValidator : public QValidator
 {
 public:
-    CaseValidator(CharCase charCase, QObject *parent)
+    CaseValidator(LetterCase letterCase, QObject *parent)
         : QValidator(parent)
-        , charCase_(charCase)
+        , letterCase_(letterCase)
     {
     }
 
     State validate(QString &input, int &) const override
     {
-        input = charCase_ == CharCase::Upper ? input.toUpper() : input.toLower();
+        input = letterCase_ == LetterCase::Upper ? input.toUpper() : input.toLower();
         return Acceptable;
     }
 
 private:
-    CharCase charCase_;
+    LetterCase letterCase_;
 };
 
 } // namespace
 
-void setCharCase(QLineEdit *edit, CharCase charCase)
+void setLetterCase(QLineEdit *edit, LetterCase letterCase)
 {
-    edit->setValidator(new CaseValidator(charCase, edit));
+    edit->setValidator(new CaseValidator(letterCase, edit));
 }
