@@ -278,8 +278,8 @@ bool ServiceBoard::eventFilter(QObject *watched, QEvent *event)
 }
 
 // The job window works on a copy of what the board shows; the board's refresh
-// timer rests while it is open, and the list is read again once it reports
-// how it closed.
+// timer rests while it is open, and the list is read again once it says it
+// closed.
 void ServiceBoard::openJob()
 {
     const std::optional<JobRef> job = model_.jobFor(problemPanels_->currentRow());
@@ -287,7 +287,7 @@ void ServiceBoard::openJob()
         return;
     bool reported = false;
     auto *window = new JobWindow(database_, *job, model_.session(), this);
-    connect(window, &JobWindow::closedWith, this, [&reported] { reported = true; });
+    connect(window, &JobWindow::closedOnce, this, [&reported] { reported = true; });
     openModal(window, [this] { model_.jobWindowOpening(); });
     if (reported)
         model_.jobWindowClosed();

@@ -71,24 +71,23 @@ JobModel::StartOutcome JobModel::start()
     return StartOutcome::Started;
 }
 
-JobModel::FinishOutcome JobModel::finish()
+FinishOutcome JobModel::finish()
 {
     if (!Messages::question(QStringLiteral("Deseja FINALIZAR o serviço agora?")))
         return FinishOutcome::Declined;
 
-    const FinishResult result = store_.finish(job_, session_);
-    if (!result.finished) {
+    const FinishOutcome outcome = store_.finish(job_, session_);
+    if (outcome == FinishOutcome::AlreadyFinished) {
         Messages::warning(QStringLiteral("Este serviço já foi finalizado"));
         return FinishOutcome::AlreadyFinished;
     }
-    outcome_ = result.vehicleReady ? JobOutcome::VehicleReady : JobOutcome::Finished;
-    if (result.vehicleReady)
+    if (outcome == FinishOutcome::VehicleReady)
         Messages::information(QStringLiteral("Veículo já pode ser entrege ao cliente"));
 
     // The finish left the start date as it was.
     if (!refreshList([this] { readButtons(); }))
         setButtons(canStart_, false);
-    return result.vehicleReady ? FinishOutcome::VehicleReady : FinishOutcome::Finished;
+    return outcome;
 }
 
 void JobModel::readButtons()

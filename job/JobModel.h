@@ -33,16 +33,6 @@ public:
         AlreadyRunning,
     };
     Q_ENUM(StartOutcome)
-    enum class FinishOutcome {
-        Finished,
-        // The problem was the order's last open one.
-        VehicleReady,
-        // The person answered No.
-        Declined,
-        // Another terminal finished the problem first.
-        AlreadyFinished,
-    };
-    Q_ENUM(FinishOutcome)
 
     JobModel(JobStore &store, const JobRef &job, const Session &session, QObject *parent = nullptr);
 
@@ -74,9 +64,6 @@ public:
     // finish all the same.
     FinishOutcome finish();
 
-    // What the window reports as it closes.
-    JobOutcome outcome() const { return outcome_; }
-
 Q_SIGNALS:
     void changed();
 
@@ -91,5 +78,4 @@ private:
     bool canStart_ = true;
     bool canFinish_ = true;
     bool canRequest_ = true;
-    JobOutcome outcome_ = JobOutcome::Left;
 };

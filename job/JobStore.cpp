@@ -341,11 +341,11 @@ void JobStore::claimOrder(qint64 order)
 // count, a locking read, sees every earlier one: the last of two crossing
 // finishes always closes the order, on one server or, where the claim table
 // can be used, through any nodes of a cluster.
-FinishResult JobStore::finish(const JobRef &job, const Session &session)
+FinishOutcome JobStore::finish(const JobRef &job, const Session &session)
 {
-    FinishResult result;
+    FinishOutcome outcome = FinishOutcome::AlreadyFinished;
     const auto written = [&] {
-        if (!result.finished)
+        if (outcome == FinishOutcome::AlreadyFinished)
             return true;
         finishWritten_.bindAll({ job.problem, session.user });
         finishWritten_.open();
@@ -354,18 +354,17 @@ FinishResult JobStore::finish(const JobRef &job, const Session &session)
     runTransaction(
         connection_, WriteTransaction::Isolation::Serializable, written,
         [&] {
-            result.vehicleReady = false;
             claimOrder(job.order);
             finish_.bindAll({ session.user, session.login, job.problem });
             finish_.execute();
-            result.finished = finish_.rowsAffected() > 0;
-            if (!result.finished)
+            outcome = FinishOutcome::AlreadyFinished;
+            if (finish_.rowsAffected() == 0)
                 return;
 
             openProblems_.bind(0, job.order);
             openProblems_.open();
-            result.vehicleReady = openProblems_.rowCount() == 0;
-            if (!result.vehicleReady)
+            outcome = openProblems_.rowCount() == 0 ? FinishOutcome::VehicleReady : FinishOutcome::Finished;
+            if (outcome == FinishOutcome::Finished)
                 return;
             const QString pickupNote = session.login + QStringLiteral(" - ") + shortDateText(QDate::currentDate())
                 + QStringLiteral(" - ") + longTimeText(QTime::currentTime());
@@ -377,5 +376,5 @@ FinishResult JobStore::finish(const JobRef &job, const Session &session)
         },
         QStringLiteral("Ainda não se sabe se o fim do conserto foi gravado. Depois de entrar novamente, veja no quadro"
                        " de serviços se o problema ainda aparece."));
-    return result;
+    return outcome;
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "platform/data/Statement.h"
+#include "vocabulary/JobRef.h"
 
 class Connection;
-struct JobRef;
 struct Session;
 
 // What the buttons' rule reads of a problem: whether its repair was started
@@ -20,15 +20,6 @@ struct StartResult {
     bool started = false;
     // The problem's dates as the start left them.
     ProblemDates dates;
-};
-
-struct FinishResult {
-    // False when another terminal had finished the problem first: nothing
-    // was written.
-    bool finished = false;
-    // The finished problem was the order's last open one: the order is closed
-    // for pickup and its customer is to be called.
-    bool vehicleReady = false;
 };
 
 // The job's statements, each prepared once per session and run again with its
@@ -61,7 +52,8 @@ public:
     // user and the server's date and time. When no other problem of the order
     // is open any more, the order is closed for pickup with a note of who did
     // it and when (the terminal's clock), and its customer is to be called.
-    FinishResult finish(const JobRef &job, const Session &session);
+    // AlreadyFinished, Finished or VehicleReady.
+    FinishOutcome finish(const JobRef &job, const Session &session);
 
 private:
     // The started problem's unprinted items into the print queue, inside the

@@ -150,7 +150,7 @@ void JobWindow::startRepair()
 // elsewhere; an error leaves it open.
 void JobWindow::finishRepair()
 {
-    if (model_.finish() != JobModel::FinishOutcome::Declined)
+    if (model_.finish() != FinishOutcome::Declined)
         close();
 }
 
@@ -163,7 +163,7 @@ void JobWindow::done(int result)
 {
     if (!reported_) {
         reported_ = true;
-        Q_EMIT closedWith(model_.outcome());
+        Q_EMIT closedOnce();
     }
     SecondaryWindow::done(result);
 }

@@ -17,9 +17,9 @@ struct GridColumn;
 // the order and the problem's description, lists the problem's items, and
 // offers starting and finishing the repair and requesting parts and services,
 // as its model allows. Opening it stamps the session's bay on the problem's
-// items. Whatever closes it, it reports its outcome (closedWith) as it
-// closes; a receiver must not let an error escape, as Qt's signal frames
-// cannot carry it.
+// items. Whatever closes it, it says so once (closedOnce), so that the board
+// reads its list again; a receiver must not let an error escape, as Qt's
+// signal frames cannot carry it.
 class JobWindow : public SecondaryWindow
 {
     Q_OBJECT
@@ -32,7 +32,7 @@ public:
     void done(int result) override;
 
 Q_SIGNALS:
-    void closedWith(JobOutcome outcome);
+    void closedOnce();
 
 private:
     void buildHeader(QWidget *upper, const OrderHeader &order);

@@ -25,11 +25,16 @@ struct JobRef {
     QString description;
 };
 
-// How the job window ended.
-enum class JobOutcome {
-    Left,
+// How a finish ended: one outcome from the unit of work through the job's
+// model to its window.
+enum class FinishOutcome {
+    // The person answered No: nothing was written.
+    Declined,
+    // Another terminal had finished the problem first: nothing was written.
+    AlreadyFinished,
     // The repair was finished; the order has other open problems.
     Finished,
-    // The repair was finished and was the order's last: the vehicle is ready.
+    // The repair was finished and was the order's last open problem: the
+    // order is closed for pickup and its customer is to be called.
     VehicleReady,
 };

@@ -63,7 +63,6 @@ private Q_SLOTS:
 
         QCOMPARE(actions(open.model), expected);
         QCOMPARE(changed.isEmpty(), expected == (QList<bool> { true, true, true }));
-        QCOMPARE(open.model.outcome(), JobOutcome::Left);
         QVERIFY(messages.messages().isEmpty());
     }
 

@@ -18,8 +18,6 @@
 
 using namespace JobFixture;
 
-Q_DECLARE_METATYPE(JobOutcome)
-
 namespace
 {
 
@@ -201,26 +199,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("dates");
         QTest::addColumn<bool>("answer");
         QTest::addColumn<bool>("closes");
-        QTest::addColumn<JobOutcome>("outcome");
         const QString finished = QStringLiteral("dtinicio=curdate(), dtfim=curdate()");
-        QTest::newRow("Esc, not started") << QStringLiteral("esc") << QString() << true << true << JobOutcome::Left;
-        QTest::newRow("Esc, finished") << QStringLiteral("esc") << finished << true << true << JobOutcome::Left;
-        QTest::newRow("exit button") << QStringLiteral("exit") << QString() << true << true << JobOutcome::Left;
-        QTest::newRow("finish, vehicle ready")
-            << QStringLiteral("finish") << QString() << true << true << JobOutcome::VehicleReady;
-        QTest::newRow("finish answered No")
-            << QStringLiteral("finish") << QString() << false << false << JobOutcome::Left;
+        QTest::newRow("Esc, not started") << QStringLiteral("esc") << QString() << true << true;
+        QTest::newRow("Esc, finished") << QStringLiteral("esc") << finished << true << true;
+        QTest::newRow("exit button") << QStringLiteral("exit") << QString() << true << true;
+        QTest::newRow("finish, vehicle ready") << QStringLiteral("finish") << QString() << true << true;
+        QTest::newRow("finish answered No") << QStringLiteral("finish") << QString() << false << false;
     }
 
-    // Esc leaves in every state; a finish closes the window; each close
-    // reports its outcome once.
+    // Esc leaves in every state; a finish closes the window; each close is
+    // told once.
     void closing()
     {
         QFETCH(QString, gesture);
         QFETCH(QString, dates);
         QFETCH(bool, answer);
         QFETCH(bool, closes);
-        QFETCH(JobOutcome, outcome);
         addOrder(*db, 5005);
         addProblem(*db, 57, 5005);
         addItem(*db, 21, 5005, 57, 1);
@@ -230,7 +224,7 @@ private Q_SLOTS:
         messages.setDefaultAnswer(answer);
 
         const auto window = newWindow(5005, 57);
-        QSignalSpy closed(window.get(), &JobWindow::closedWith);
+        QSignalSpy closed(window.get(), &JobWindow::closedOnce);
         bool closedByGesture = false;
         whenModal([&](QWidget *modal) {
             if (gesture == QLatin1String("esc"))
@@ -247,7 +241,6 @@ private Q_SLOTS:
 
         QCOMPARE(closedByGesture, closes);
         QCOMPARE(closed.size(), 1);
-        QCOMPARE(closed.first().first().value<JobOutcome>(), outcome);
     }
 
     // The problem memo is the window's only focus-coloured control: its first

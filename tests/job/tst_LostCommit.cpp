@@ -128,8 +128,7 @@ private Q_SLOTS:
                 QCOMPARE(open.model.start(), JobModel::StartOutcome::Started);
             else
                 QCOMPARE(open.model.finish(),
-                    action == QLatin1String("finish last") ? JobModel::FinishOutcome::VehicleReady
-                                                           : JobModel::FinishOutcome::Finished);
+                    action == QLatin1String("finish last") ? FinishOutcome::VehicleReady : FinishOutcome::Finished);
         }
 
         QCOMPARE(cutter->cuts(), cutsBefore + 1);

@@ -175,7 +175,7 @@ private Q_SLOTS:
         QTimer::singleShot(1000, [&hold] { hold.exec(QStringLiteral("rollback")); });
         if (heals)
             QTimer::singleShot(12000, [this] { relay->setSilent(false); });
-        const QString error = errorOf([&] { QCOMPARE(open.model.finish(), JobModel::FinishOutcome::Finished); });
+        const QString error = errorOf([&] { QCOMPARE(open.model.finish(), FinishOutcome::Finished); });
 
         QVERIFY2(watch.longestGapMs < 1000, qPrintable(QString::number(watch.longestGapMs)));
         QCOMPARE(shown.texts(), QStringList { confirmFinish });
@@ -214,7 +214,7 @@ private Q_SLOTS:
         ScriptedMessages shown;
         QElapsedTimer sinceYes;
         sinceYes.start();
-        const QString error = errorOf([&] { QCOMPARE(open.model.finish(), JobModel::FinishOutcome::Finished); });
+        const QString error = errorOf([&] { QCOMPARE(open.model.finish(), FinishOutcome::Finished); });
         const qint64 waited = sinceYes.elapsed();
         QCOMPARE(error, QString());
 
@@ -272,7 +272,7 @@ private Q_SLOTS:
             QCOMPARE(problemState(*db, 71), QStringLiteral("M:0"));
             QCOMPARE(db->scalar(QStringLiteral("select count(*) from imprimir")).toInt(), 1);
         } else if (action == QLatin1String("finish")) {
-            QCOMPARE(open.model.finish(), JobModel::FinishOutcome::Finished);
+            QCOMPARE(open.model.finish(), FinishOutcome::Finished);
             QCOMPARE(problemState(*db, 71), QStringLiteral("F:1"));
         } else if (action == QLatin1String("request")) {
             requests.setCodeText(QStringLiteral("1"));

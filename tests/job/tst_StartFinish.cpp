@@ -117,7 +117,6 @@ private Q_SLOTS:
                                          " order by codprod")),
             (QList<QStringList> { { "6003", "1", "N", "63" }, { "6003", "20", "N", "63" } }));
         QCOMPARE(actions(job->model), (QList<bool> { false, true, true }));
-        QCOMPARE(job->model.outcome(), JobOutcome::Left);
     }
 
     // Another problem of the order, of another bay, is still open: only the
@@ -131,7 +130,7 @@ private Q_SLOTS:
         ScriptedMessages messages;
         const auto job = open(6004, 64);
 
-        QCOMPARE(job->model.finish(), JobModel::FinishOutcome::Finished);
+        QCOMPARE(job->model.finish(), FinishOutcome::Finished);
 
         QCOMPARE(messages.texts(), QStringList { QStringLiteral("Deseja FINALIZAR o serviço agora?") });
         const QStringList finished = problem(64).first();
@@ -140,7 +139,6 @@ private Q_SLOTS:
         QCOMPARE(problem(65).first().at(0), QStringLiteral("<null>"));
         QCOMPARE(order(6004).first(), untouchedOrder);
         QCOMPARE(actions(job->model), (QList<bool> { true, false, true }));
-        QCOMPARE(job->model.outcome(), JobOutcome::Finished);
     }
 
     // The last open problem: the order is closed for pickup and flagged for a
@@ -162,12 +160,11 @@ private Q_SLOTS:
         });
 
         const QDateTime before = QDateTime::currentDateTime().addMSecs(-1000);
-        const JobModel::FinishOutcome outcome = job->model.finish();
+        const FinishOutcome outcome = job->model.finish();
         const QDateTime after = QDateTime::currentDateTime().addMSecs(1000);
         Messages::setResponder({});
 
-        QCOMPARE(outcome, JobModel::FinishOutcome::VehicleReady);
-        QCOMPARE(job->model.outcome(), JobOutcome::VehicleReady);
+        QCOMPARE(outcome, FinishOutcome::VehicleReady);
         QCOMPARE(seenDuringMessage, (QList<QStringList> { { "R", "1" } }));
         QCOMPARE(problem(66).first().at(0), QStringLiteral("F"));
         const QStringList closed = order(6005).first();
@@ -191,7 +188,7 @@ private Q_SLOTS:
         ScriptedMessages messages;
         const auto job = open(6006, 67);
 
-        QCOMPARE(job->model.finish(), JobModel::FinishOutcome::VehicleReady);
+        QCOMPARE(job->model.finish(), FinishOutcome::VehicleReady);
 
         QCOMPARE(messages.texts(),
             (QStringList { QStringLiteral("Deseja FINALIZAR o serviço agora?"),
@@ -211,13 +208,12 @@ private Q_SLOTS:
         messages.answer(false);
         const auto job = open(6007, 68);
 
-        QCOMPARE(job->model.finish(), JobModel::FinishOutcome::Declined);
+        QCOMPARE(job->model.finish(), FinishOutcome::Declined);
 
         QCOMPARE(messages.texts(), QStringList { QStringLiteral("Deseja FINALIZAR o serviço agora?") });
         QCOMPARE(problem(68).first().at(0), QStringLiteral("<null>"));
         QCOMPARE(order(6007).first(), untouchedOrder);
         QCOMPARE(actions(job->model), (QList<bool> { true, true, true }));
-        QCOMPARE(job->model.outcome(), JobOutcome::Left);
     }
 
     // Another bay started or finished the problem after this job was opened:
@@ -261,7 +257,7 @@ private Q_SLOTS:
         const QList<QStringList> before = problem(70);
 
         if (finish)
-            QCOMPARE(job->model.finish(), JobModel::FinishOutcome::AlreadyFinished);
+            QCOMPARE(job->model.finish(), FinishOutcome::AlreadyFinished);
         else
             QCOMPARE(job->model.start(), JobModel::StartOutcome::AlreadyRunning);
 
@@ -276,7 +272,6 @@ private Q_SLOTS:
         QCOMPARE(db->scalar(QStringLiteral("select impresso from pedidoitens where coditem=71")).toString(),
             QStringLiteral("N"));
         QCOMPARE(actions(job->model), actionsAfter);
-        QCOMPARE(job->model.outcome(), JobOutcome::Left);
     }
 
     // The finish is committed, then reading the dates again fails: the
@@ -296,12 +291,12 @@ private Q_SLOTS:
             }
         });
 
-        const JobModel::FinishOutcome outcome = job->model.finish();
+        const FinishOutcome outcome = job->model.finish();
         context->connection.setStatementTrace({});
         db->exec(QStringLiteral("rename table problemas_fora to problemaitens"));
 
         QVERIFY(broken);
-        QCOMPARE(outcome, JobModel::FinishOutcome::VehicleReady);
+        QCOMPARE(outcome, FinishOutcome::VehicleReady);
         QCOMPARE(messages.texts(),
             (QStringList { QStringLiteral("Deseja FINALIZAR o serviço agora?"),
                 QStringLiteral("Veículo já pode ser entrege ao cliente"),
@@ -312,7 +307,6 @@ private Q_SLOTS:
         QCOMPARE(order(6011).first().at(0), QStringLiteral("R"));
         QCOMPARE(order(6011).first().at(5), QStringLiteral("1"));
         QCOMPARE(actions(job->model), (QList<bool> { true, false, true }));
-        QCOMPARE(job->model.outcome(), JobOutcome::VehicleReady);
     }
 
     // The finish of an order's last problem as the server received it from
@@ -341,10 +335,7 @@ private Q_SLOTS:
             db->exec(QStringLiteral("TRUNCATE TABLE mysql.general_log"));
         });
 
-        const FinishResult result = store.finish(job(6012, 73), mechanic());
-
-        QVERIFY(result.finished);
-        QVERIFY(result.vehicleReady);
+        QCOMPARE(store.finish(job(6012, 73), mechanic()), FinishOutcome::VehicleReady);
         // Prepared statements are logged as they ran, with their values.
         QStringList sent;
         for (const QStringList &row :
@@ -404,16 +395,14 @@ private Q_SLOTS:
         connection.ensureConnected();
         JobStore store(connection);
 
-        QList<bool> vehicleReady;
+        QList<FinishOutcome> outcomes;
         for (int finish = 0; finish < 2; ++finish) {
             if (finish == droppedBefore)
                 db->exec(QStringLiteral("drop table mecavant_finishclaim"));
-            const FinishResult result = store.finish(job(6013, 74 + finish), mechanic());
-            QVERIFY(result.finished);
-            vehicleReady << result.vehicleReady;
+            outcomes << store.finish(job(6013, 74 + finish), mechanic());
         }
 
-        QCOMPARE(vehicleReady, (QList<bool> { false, true }));
+        QCOMPARE(outcomes, (QList<FinishOutcome> { FinishOutcome::Finished, FinishOutcome::VehicleReady }));
         QCOMPARE(problem(74).first().at(0), QStringLiteral("F"));
         QCOMPARE(problem(75).first().at(0), QStringLiteral("F"));
         const QStringList concluded = order(6013).first();
@@ -468,7 +457,6 @@ private Q_SLOTS:
         QCOMPARE(db->rows(QStringLiteral("select impressao, CodProblema from imprimir")),
             (QList<QStringList> { { "N", "69" } }));
         QCOMPARE(actions(job->model), (QList<bool> { true, true, true }));
-        QCOMPARE(job->model.outcome(), JobOutcome::Left);
     }
 };
 
