@@ -1,8 +1,5 @@
 #include "login/LoginStore.h"
 
-#include "platform/data/Connection.h"
-#include "platform/data/DatabaseError.h"
-
 #include <QStringList>
 
 namespace
@@ -38,14 +35,10 @@ const QString plainUserText
     = QStringLiteral("select * from cadusuario, cadperfil where cadusuario.perfil=cadperfil.codperfil "
                      "and login = ? and senha = ?");
 
-// "FUNCTION … does not exist".
-const QString noSuchRoutine = QStringLiteral("1305");
-
 } // namespace
 
 LoginStore::LoginStore(Connection &connection)
-    : connection_(connection)
-    , user_(connection, QStringLiteral("user"), checkedUserText)
+    : user_(connection, QStringLiteral("user"), checkedUserText, plainUserText)
     , employeeBay_(
           connection, QStringLiteral("employeeBay"), QStringLiteral("select CodBox from cadfunc where codfunc=?"))
     , bay_(connection, QStringLiteral("bay"),
@@ -61,16 +54,12 @@ LoginStore::LoginStore(Connection &connection)
 
 std::optional<LoginUser> LoginStore::findUser(const QString &login, const QString &password)
 {
-    Statement &user = userStatement();
-    user.bindAll({ login, password });
-    try {
+    Statement *read = nullptr;
+    user_.run({ login, password }, [&read](Statement &user) {
         user.open();
-    } catch (const DatabaseError &error) {
-        if (error.nativeCode() != noSuchRoutine || &user != &user_)
-            throw;
-        plainSession_ = connection_.session();
-        return findUser(login, password);
-    }
+        read = &user;
+    });
+    const Statement &user = *read;
     if (user.rowCount() == 0)
         return std::nullopt;
     // Reading a column the row lacks raises.
@@ -82,17 +71,6 @@ std::optional<LoginUser> LoginStore::findUser(const QString &login, const QStrin
     found.status = user.text(0, QStringLiteral("status"));
     found.login = user.text(0, QStringLiteral("login"));
     return found;
-}
-
-Statement &LoginStore::userStatement()
-{
-    // The function found missing is looked for again on the next session:
-    // the administrator may have run the grants meanwhile.
-    if (plainSession_ == 0 || plainSession_ != connection_.session())
-        return user_;
-    if (!plainUser_)
-        plainUser_.emplace(connection_, QStringLiteral("user"), plainUserText);
-    return *plainUser_;
 }
 
 int LoginStore::employeeBay(int employee)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/data/RoutineStatement.h"
 #include "platform/data/Statement.h"
 
 #include <QString>
@@ -52,14 +53,7 @@ public:
     QString branch();
 
 private:
-    Statement &userStatement();
-
-    Connection &connection_;
-    Statement user_;
-    // The row with its password, made where the function was found missing,
-    // and used for the rest of that session.
-    std::optional<Statement> plainUser_;
-    int plainSession_ = 0;
+    RoutineStatement user_;
     Statement employeeBay_;
     Statement bay_;
     Statement company_;

@@ -64,7 +64,8 @@ RequestStore::RequestStore(Connection &connection)
                          " and codusur=?\n"
                          " and codbox=?\n"
                          " and codproblema=?"))
-    , withdraw_(connection, QStringLiteral("requestWithdraw"), QStringLiteral("CALL mecavant_withdraw_request(?)"))
+    , withdraw_(connection, QStringLiteral("requestWithdraw"), QStringLiteral("CALL mecavant_withdraw_request(?)"),
+          QStringLiteral("DELETE FROM solicitacaoitens WHERE codsolicitacao=? and status='P'"))
     , withdrawn_(connection, QStringLiteral("requestWithdrawn"),
           QStringLiteral("select codsolicitacao from solicitacaoitens where codsolicitacao=?"))
 {
@@ -145,18 +146,6 @@ qint64 RequestStore::insert(const JobRef &job, const Session &session, const Pro
     return request;
 }
 
-Statement &RequestStore::withdrawStatement()
-{
-    // The procedure found missing is looked for again on the next session:
-    // the administrator may have run the grants meanwhile.
-    if (plainSession_ == 0 || plainSession_ != connection_.session())
-        return withdraw_;
-    if (!plainWithdraw_)
-        plainWithdraw_.emplace(connection_, QStringLiteral("requestWithdraw"),
-            QStringLiteral("DELETE FROM solicitacaoitens WHERE codsolicitacao=? and status='P'"));
-    return *plainWithdraw_;
-}
-
 bool RequestStore::withdraw(qint64 request)
 {
     bool removed = false;
@@ -174,23 +163,10 @@ bool RequestStore::withdraw(qint64 request)
     runTransaction(
         connection_, written,
         [&] {
-            Statement &withdraw = withdrawStatement();
-            withdraw.bind(0, request);
-            try {
+            withdraw_.run({ request }, [&removed](Statement &withdraw) {
                 withdraw.execute();
-            } catch (const DatabaseError &error) {
-                // The procedure is not there: the rest of the session deletes
-                // the row itself, in the same unit (the refusal undid nothing).
-                if (error.nativeCode() != QLatin1String("1305") || &withdraw != &withdraw_)
-                    throw;
-                plainSession_ = connection_.session();
-                Statement &plain = withdrawStatement();
-                plain.bind(0, request);
-                plain.execute();
-                removed = plain.rowsAffected() > 0;
-                return;
-            }
-            removed = withdraw.rowsAffected() > 0;
+                removed = withdraw.rowsAffected() > 0;
+            });
         },
         QStringLiteral("Ainda não se sabe se a retirada da solicitação foi gravada. Depois de entrar novamente, veja"
                        " na lista de solicitações do problema."));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/data/RoutineStatement.h"
 #include "platform/data/Statement.h"
 
 #include <QString>
@@ -56,7 +57,6 @@ public:
     bool withdraw(qint64 request);
 
 private:
-    Statement &withdrawStatement();
     // The product the lookup found; raises an error for a catalogue that
     // lacks a column of the product's record. Lets go of the result.
     std::optional<Product> takeProduct();
@@ -66,10 +66,6 @@ private:
     Statement product_;
     Statement insert_;
     Statement inserted_;
-    Statement withdraw_;
-    // The direct delete, made where the procedure was found missing, and
-    // used for the rest of that session.
-    std::optional<Statement> plainWithdraw_;
-    int plainSession_ = 0;
+    RoutineStatement withdraw_;
     Statement withdrawn_;
 };
