@@ -5,7 +5,6 @@
 #include "platform/data/Connection.h"
 #include "platform/data/DatabaseError.h"
 #include "platform/data/FieldText.h"
-#include "platform/ui/Messages.h"
 
 #include <QDateTime>
 #include <QScopeGuard>
@@ -36,9 +35,10 @@ QList<GridColumn> orderColumns()
 
 } // namespace
 
-BoardModel::BoardModel(BoardStore &store, QObject *parent)
+BoardModel::BoardModel(BoardStore &store, Prompter &prompter, QObject *parent)
     : QObject(parent)
     , store_(store)
+    , prompter_(prompter)
     , orders_(store_.orders(), orderColumns())
     , problems_(store_.problems(), { { QStringLiteral("descricao"), QStringLiteral("DESCRIÇÃO DOS PROBLEMAS") } })
 {
@@ -173,12 +173,12 @@ qint64 BoardModel::orderNumber(int row) const
 std::optional<JobRef> BoardModel::jobFor(int problemRow)
 {
     if (problems_.rowCount() == 0) {
-        Messages::warning(QStringLiteral("Não registros de defeitos"));
+        prompter_.warning(QStringLiteral("Não registros de defeitos"));
         return std::nullopt;
     }
     const int problem = problems_.fieldValue(problemRow, QStringLiteral("codproblema")).toInt();
     if (!store_.problemStillOpen(problem)) {
-        Messages::warning(QStringLiteral("Este serviço já está sendo executado"));
+        prompter_.warning(QStringLiteral("Este serviço já está sendo executado"));
         refresh();
         return std::nullopt;
     }
@@ -194,7 +194,7 @@ std::optional<JobRef> BoardModel::jobFor(int problemRow)
 
 bool BoardModel::confirmExit() const
 {
-    return Messages::question(QStringLiteral("Deseja fechar o aplicativo?"));
+    return prompter_.question(QStringLiteral("Deseja fechar o aplicativo?"));
 }
 
 void BoardModel::showOrderCount()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/BoardStore.h"
+#include "platform/data/Prompter.h"
 #include "platform/data/ResultModel.h"
 #include "vocabulary/JobRef.h"
 #include "vocabulary/Session.h"
@@ -33,7 +34,7 @@ public:
     // The column of problems() that the problem panels show.
     static constexpr int descriptionColumn = 0;
 
-    explicit BoardModel(BoardStore &store, QObject *parent = nullptr);
+    BoardModel(BoardStore &store, Prompter &prompter, QObject *parent = nullptr);
 
     // The session of the last login; nobody logged in before the first one.
     const Session &session() const { return session_; }
@@ -109,6 +110,7 @@ private:
     void setOutage(const QString &text);
 
     BoardStore &store_;
+    Prompter &prompter_;
     ResultModel orders_;
     ResultModel problems_;
     Session session_;

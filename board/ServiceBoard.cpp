@@ -11,7 +11,6 @@
 #include "platform/ui/GlowButton.h"
 #include "platform/ui/Handler.h"
 #include "platform/ui/LetterCase.h"
-#include "platform/ui/Messages.h"
 #include "platform/ui/ModalOpener.h"
 #include "platform/ui/PanelGrid.h"
 #include "platform/ui/WindowKeys.h"
@@ -22,7 +21,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -46,10 +44,11 @@ QLabel *label(const QString &caption, const QString &name, QWidget *parent, cons
 
 } // namespace
 
-ServiceBoard::ServiceBoard(DatabaseSession &database, QWidget *parent)
+ServiceBoard::ServiceBoard(DatabaseSession &database, Prompter &prompter, QWidget *parent)
     : QMainWindow(parent)
     , database_(database)
-    , model_(database.store<BoardStore>())
+    , prompter_(prompter)
+    , model_(database.store<BoardStore>(), prompter)
 {
     setObjectName(QStringLiteral("serviceBoard"));
     setWindowTitle(QStringLiteral("Mecavant"));
@@ -85,7 +84,7 @@ ServiceBoard::ServiceBoard(DatabaseSession &database, QWidget *parent)
 LoginDialog *ServiceBoard::newLoginDialog()
 {
     auto *dialog = new LoginDialog(
-        database_,
+        database_, prompter_,
         [this](const Session &session) {
             model_.setSession(session);
             model_.refresh();
@@ -116,18 +115,7 @@ void ServiceBoard::refresh()
 // person, so the refreshes go on behind it.
 void ServiceBoard::showOutage(const QString &text)
 {
-    if (text.isEmpty()) {
-        delete outageBox_.data();
-        return;
-    }
-    if (!outageBox_) {
-        outageBox_ = new QMessageBox(
-            QMessageBox::Warning, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok, this);
-        outageBox_->setObjectName(QStringLiteral("outageMessage"));
-        outageBox_->setAttribute(Qt::WA_DeleteOnClose);
-    }
-    outageBox_->setText(text);
-    outageBox_->show();
+    prompter_.notice({ QStringLiteral("outageMessage"), Prompter::Kind::Warning, text, true });
 }
 
 void ServiceBoard::createHeader()
@@ -286,7 +274,7 @@ void ServiceBoard::openJob()
     if (!job)
         return;
     bool reported = false;
-    auto *window = new JobWindow(database_, *job, model_.session(), this);
+    auto *window = new JobWindow(database_, prompter_, *job, model_.session(), this);
     connect(window, &JobWindow::closedOnce, this, [&reported] { reported = true; });
     openModal(window, [this] { model_.jobWindowOpening(); });
     if (reported)

@@ -15,7 +15,6 @@ class LoginDialog;
 class PanelGrid;
 class QKeyEvent;
 class QLabel;
-class QMessageBox;
 class QLineEdit;
 struct CellStyle;
 struct GridColumn;
@@ -32,9 +31,11 @@ class ServiceBoard : public QMainWindow
     Q_OBJECT
 
 public:
-    explicit ServiceBoard(DatabaseSession &database, QWidget *parent = nullptr);
+    // Every message the board and the windows it opens show goes through `prompter`.
+    ServiceBoard(DatabaseSession &database, Prompter &prompter, QWidget *parent = nullptr);
 
     DatabaseSession &database() { return database_; }
+    Prompter &prompter() { return prompter_; }
     Connection &connection() { return database_.connection(); }
     // The login dialog, reporting to the board: the bay it found, the
     // refresh with the session it is logging in, the session once logged in,
@@ -65,6 +66,7 @@ private:
     void showOutage(const QString &text);
 
     DatabaseSession &database_;
+    Prompter &prompter_;
     BoardModel model_;
 
     QWidget *header_ = nullptr;
@@ -91,5 +93,4 @@ private:
     // The bay and specialty names show and hide together every half second.
     QTimer blinkTimer_;
     bool boldCaptionsPlaced_ = false;
-    QPointer<QMessageBox> outageBox_;
 };

@@ -1,8 +1,7 @@
 #include "job/JobModel.h"
 
 #include "job/JobStore.h"
-#include "platform/ui/ListRefresh.h"
-#include "platform/ui/Messages.h"
+#include "platform/data/ListRefresh.h"
 
 #include <QColor>
 
@@ -22,9 +21,10 @@ QList<GridColumn> itemColumns()
 
 } // namespace
 
-JobModel::JobModel(JobStore &store, const JobRef &job, const Session &session, QObject *parent)
+JobModel::JobModel(JobStore &store, const JobRef &job, const Session &session, Prompter &prompter, QObject *parent)
     : QObject(parent)
     , store_(store)
+    , prompter_(prompter)
     , job_(job)
     , session_(session)
     , items_(store.itemList(), itemColumns())
@@ -55,15 +55,15 @@ JobModel::StartOutcome JobModel::start()
 {
     store_.readItems(job_);
     if (items_.rowCount() == 0) {
-        Messages::warning(QStringLiteral("Não tem itens lançados na OS"));
+        prompter_.warning(QStringLiteral("Não tem itens lançados na OS"));
         return StartOutcome::NoItems;
     }
-    if (!Messages::question(QStringLiteral("Deseja INICIAR o serviço agora?")))
+    if (!prompter_.question(QStringLiteral("Deseja INICIAR o serviço agora?")))
         return StartOutcome::Declined;
 
     const StartResult result = store_.start(job_, session_);
     if (!result.started) {
-        Messages::warning(QStringLiteral("Este serviço já está sendo executado"));
+        prompter_.warning(QStringLiteral("Este serviço já está sendo executado"));
         readButtons();
         return StartOutcome::AlreadyRunning;
     }
@@ -73,19 +73,19 @@ JobModel::StartOutcome JobModel::start()
 
 FinishOutcome JobModel::finish()
 {
-    if (!Messages::question(QStringLiteral("Deseja FINALIZAR o serviço agora?")))
+    if (!prompter_.question(QStringLiteral("Deseja FINALIZAR o serviço agora?")))
         return FinishOutcome::Declined;
 
     const FinishOutcome outcome = store_.finish(job_, session_);
     if (outcome == FinishOutcome::AlreadyFinished) {
-        Messages::warning(QStringLiteral("Este serviço já foi finalizado"));
+        prompter_.warning(QStringLiteral("Este serviço já foi finalizado"));
         return FinishOutcome::AlreadyFinished;
     }
     if (outcome == FinishOutcome::VehicleReady)
-        Messages::information(QStringLiteral("Veículo já pode ser entrege ao cliente"));
+        prompter_.information(QStringLiteral("Veículo já pode ser entrege ao cliente"));
 
     // The finish left the start date as it was.
-    if (!refreshList([this] { readButtons(); }))
+    if (!refreshList(prompter_, [this] { readButtons(); }))
         setButtons(canStart_, false);
     return outcome;
 }

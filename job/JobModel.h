@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/data/Prompter.h"
 #include "platform/data/ResultModel.h"
 #include "vocabulary/JobRef.h"
 #include "vocabulary/Session.h"
@@ -11,7 +12,7 @@ class JobStore;
 // The job window's state and rules for one problem of one order: the
 // problem's items, and what may be done with the problem — start its repair,
 // request parts and services, finish it — as its start and finish dates allow.
-// Confirmations and refusals go through the message door (ui/Messages.h).
+// Confirmations and refusals go through the prompter it is handed.
 //
 // Until load() has read the dates every action is allowed, so that a window
 // whose creation failed half-way still offers them.
@@ -34,7 +35,7 @@ public:
     };
     Q_ENUM(StartOutcome)
 
-    JobModel(JobStore &store, const JobRef &job, const Session &session, QObject *parent = nullptr);
+    JobModel(JobStore &store, const JobRef &job, const Session &session, Prompter &prompter, QObject *parent = nullptr);
 
     const JobRef &job() const { return job_; }
 
@@ -72,6 +73,7 @@ private:
     void setButtons(bool canStart, bool canFinish);
 
     JobStore &store_;
+    Prompter &prompter_;
     JobRef job_;
     Session session_;
     ResultModel items_;

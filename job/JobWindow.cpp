@@ -29,11 +29,13 @@ GlowButton *actionButton(const QString &text, const QString &name, JobAction act
 
 } // namespace
 
-JobWindow::JobWindow(DatabaseSession &database, const JobRef &job, const Session &session, QWidget *owner)
+JobWindow::JobWindow(
+    DatabaseSession &database, Prompter &prompter, const JobRef &job, const Session &session, QWidget *owner)
     : SecondaryWindow(owner)
     , database_(database)
+    , prompter_(prompter)
     , session_(session)
-    , model_(database.store<JobStore>(), job, session)
+    , model_(database.store<JobStore>(), job, session, prompter)
 {
     setObjectName(QStringLiteral("jobWindow"));
     setWindowTitle(QStringLiteral("Menu"));
@@ -156,7 +158,7 @@ void JobWindow::finishRepair()
 
 void JobWindow::requestParts()
 {
-    openModal(new RequestWindow(database_, model_.job(), session_, this));
+    openModal(new RequestWindow(database_, prompter_, model_.job(), session_, this));
 }
 
 void JobWindow::done(int result)

@@ -25,7 +25,7 @@ class JobWindow : public SecondaryWindow
     Q_OBJECT
 
 public:
-    JobWindow(DatabaseSession &database, const JobRef &job, const Session &session, QWidget *owner);
+    JobWindow(DatabaseSession &database, Prompter &prompter, const JobRef &job, const Session &session, QWidget *owner);
 
     JobModel &model() { return model_; }
 
@@ -43,6 +43,7 @@ private:
     void requestParts();
 
     DatabaseSession &database_;
+    Prompter &prompter_;
     Session session_;
     JobModel model_;
     DataGrid *items_ = nullptr;

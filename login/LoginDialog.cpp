@@ -47,9 +47,10 @@ public:
 
 } // namespace
 
-LoginDialog::LoginDialog(DatabaseSession &database, std::function<void(const Session &)> refreshBoard, QWidget *parent)
+LoginDialog::LoginDialog(
+    DatabaseSession &database, Prompter &prompter, std::function<void(const Session &)> refreshBoard, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
-    , model_(database.store<LoginStore>(), std::move(refreshBoard))
+    , model_(database.store<LoginStore>(), prompter, std::move(refreshBoard))
 {
     setObjectName(QStringLiteral("LoginDialog"));
     setWindowTitle(QStringLiteral("Quorvan - Sistema de Gerenciamento de Autorizada"));

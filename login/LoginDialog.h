@@ -24,8 +24,8 @@ class LoginDialog : public QDialog
 public:
     // `refreshBoard` rebuilds the board's list for the session of an attempt
     // that has passed the bay's checks; its error refuses the attempt.
-    LoginDialog(
-        DatabaseSession &database, std::function<void(const Session &)> refreshBoard, QWidget *parent = nullptr);
+    LoginDialog(DatabaseSession &database, Prompter &prompter, std::function<void(const Session &)> refreshBoard,
+        QWidget *parent = nullptr);
 
 Q_SIGNALS:
     // The bay of the user is known, with its specialty (both possibly empty);

@@ -1,26 +1,25 @@
 #include "login/LoginModel.h"
 
 #include "login/LoginStore.h"
-#include "platform/ui/Messages.h"
 
-namespace
-{
-
-const QString refusedCaption = QStringLiteral("Login não autorizado");
-
-LoginModel::Outcome refuse(const QString &message, const QString &caption = refusedCaption)
-{
-    Messages::warning(message, caption);
-    return LoginModel::Outcome::Refused;
-}
-
-} // namespace
-
-LoginModel::LoginModel(LoginStore &store, std::function<void(const Session &)> refreshBoard, QObject *parent)
+LoginModel::LoginModel(
+    LoginStore &store, Prompter &prompter, std::function<void(const Session &)> refreshBoard, QObject *parent)
     : QObject(parent)
     , store_(store)
+    , prompter_(prompter)
     , refreshBoard_(std::move(refreshBoard))
 {
+}
+
+QString LoginModel::refusedCaption()
+{
+    return QStringLiteral("Login não autorizado");
+}
+
+LoginModel::Outcome LoginModel::refuse(const QString &message, const QString &caption)
+{
+    prompter_.warning(message, caption);
+    return Outcome::Refused;
 }
 
 LoginModel::Outcome LoginModel::logIn(const QString &name, const QString &password)
@@ -53,10 +52,10 @@ LoginModel::Outcome LoginModel::logIn(const QString &name, const QString &passwo
     session.branch = store_.branch();
 
     if (user->status == QLatin1String("N")) {
-        Messages::warning(QStringLiteral("Você está cadastrado no sistema, mas, não \r"
+        prompter_.warning(QStringLiteral("Você está cadastrado no sistema, mas, não \r"
                                          "possui autorização para usá-lo neste momento. \r\r"
                                          "Consulte o administrador do sistema."),
-            refusedCaption);
+            refusedCaption());
         Q_EMIT endRequested();
         return Outcome::EndRequested;
     }

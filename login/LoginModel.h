@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/data/Prompter.h"
 #include "vocabulary/Session.h"
 
 #include <QObject>
@@ -30,7 +31,8 @@ public:
     // `refreshBoard` rebuilds the board's list for the session of an attempt
     // that has passed the bay's checks; it is a call rather than a signal, so
     // that its error ends the attempt.
-    LoginModel(LoginStore &store, std::function<void(const Session &)> refreshBoard, QObject *parent = nullptr);
+    LoginModel(LoginStore &store, Prompter &prompter, std::function<void(const Session &)> refreshBoard,
+        QObject *parent = nullptr);
 
     // One attempt, with the name and the password as the fields give them.
     // A database error, the refresh's included, raises DatabaseError and
@@ -45,6 +47,10 @@ Q_SIGNALS:
     void endRequested();
 
 private:
+    Outcome refuse(const QString &message, const QString &caption = refusedCaption());
+    static QString refusedCaption();
+
     LoginStore &store_;
+    Prompter &prompter_;
     std::function<void(const Session &)> refreshBoard_;
 };

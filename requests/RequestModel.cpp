@@ -1,7 +1,6 @@
 #include "requests/RequestModel.h"
 
-#include "platform/ui/ListRefresh.h"
-#include "platform/ui/Messages.h"
+#include "platform/data/ListRefresh.h"
 
 #include <QColor>
 #include <QPointer>
@@ -52,9 +51,10 @@ QVariant statusLook(const QString &status, int role)
 
 } // namespace
 
-RequestModel::RequestModel(RequestStore &store, JobRef job, Session session, QObject *parent)
+RequestModel::RequestModel(RequestStore &store, JobRef job, Session session, Prompter &prompter, QObject *parent)
     : QObject(parent)
     , store_(store)
+    , prompter_(prompter)
     , job_(std::move(job))
     , session_(std::move(session))
     , list_(store.list(), listColumns())
@@ -156,7 +156,7 @@ RequestOutcome RequestModel::insert(std::optional<qint64> quantity)
     if (!product_)
         return RequestOutcome::NoProduct;
     if (!quantity || *quantity <= 0) {
-        Messages::warning(QStringLiteral("Quantidade inválida. Informe a quantidade em números inteiros."));
+        prompter_.warning(QStringLiteral("Quantidade inválida. Informe a quantidade em números inteiros."));
         return RequestOutcome::Refused;
     }
     store_.insert(job_, session_, *product_, *quantity);
@@ -172,13 +172,13 @@ RequestOutcome RequestModel::withdraw(int row)
     // The status as the list last read it: the stock counter decides on the
     // rows, and only a request still pending may be withdrawn.
     if (list_.fieldText(row, QStringLiteral("status")) != QLatin1String("P")) {
-        Messages::warning(notPending);
+        prompter_.warning(notPending);
         return RequestOutcome::Refused;
     }
     // The stock counter may have decided on it since the list was read: then
     // nothing is deleted, and the list shows what he decided.
     if (!store_.withdraw(list_.fieldValue(row, QStringLiteral("codsolicitacao")).toLongLong())) {
-        Messages::warning(notPending);
+        prompter_.warning(notPending);
         reloadList();
         return RequestOutcome::Refused;
     }
@@ -189,6 +189,6 @@ RequestOutcome RequestModel::withdraw(int row)
 void RequestModel::reloadList()
 {
     listReload_.stop();
-    if (!refreshList([this] { store_.readList(job_.problem); }))
+    if (!refreshList(prompter_, [this] { store_.readList(job_.problem); }))
         listReload_.start();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/data/Prompter.h"
 #include "platform/data/ResultModel.h"
 #include "requests/RequestStore.h"
 #include "vocabulary/JobRef.h"
@@ -35,7 +36,7 @@ class RequestModel : public QObject
     Q_OBJECT
 
 public:
-    RequestModel(RequestStore &store, JobRef job, Session session, QObject *parent = nullptr);
+    RequestModel(RequestStore &store, JobRef job, Session session, Prompter &prompter, QObject *parent = nullptr);
 
     const JobRef &job() const { return job_; }
     // The problem's requests, newest first.
@@ -88,6 +89,7 @@ private:
     void reloadList();
 
     RequestStore &store_;
+    Prompter &prompter_;
     JobRef job_;
     Session session_;
     ResultModel list_;

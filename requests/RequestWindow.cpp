@@ -44,11 +44,12 @@ WholeNumberEdit *numberField(const QString &name, const QString &displayFormat, 
 
 } // namespace
 
-RequestWindow::RequestWindow(DatabaseSession &database, const JobRef &job, const Session &session, QWidget *owner)
+RequestWindow::RequestWindow(
+    DatabaseSession &database, Prompter &prompter, const JobRef &job, const Session &session, QWidget *owner)
     : SecondaryWindow(owner)
     , database_(database)
     , session_(session)
-    , model_(database.store<RequestStore>(), job, session)
+    , model_(database.store<RequestStore>(), job, session, prompter)
 {
     setObjectName(QStringLiteral("requestWindow"));
     setWindowTitle(QStringLiteral("Solicitação de Peças"));

@@ -23,7 +23,8 @@ class RequestWindow : public SecondaryWindow
     Q_OBJECT
 
 public:
-    RequestWindow(DatabaseSession &database, const JobRef &job, const Session &session, QWidget *owner);
+    RequestWindow(
+        DatabaseSession &database, Prompter &prompter, const JobRef &job, const Session &session, QWidget *owner);
 
     RequestModel &model() { return model_; }
 

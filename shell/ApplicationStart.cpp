@@ -46,10 +46,10 @@ void watchPlatformStart(QtMsgType type, const QMessageLogContext &context, const
 
 } // namespace
 
-std::unique_ptr<Application> startApplication(int &argc, char **argv)
+std::unique_ptr<Application> startApplication(int &argc, char **argv, Prompter &prompter)
 {
     previousHandler = qInstallMessageHandler(watchPlatformStart);
-    auto application = std::make_unique<Application>(argc, argv);
+    auto application = std::make_unique<Application>(argc, argv, prompter);
     qInstallMessageHandler(previousHandler);
     // The display is there: what the platform layer said on the way goes
     // where Qt's messages go.

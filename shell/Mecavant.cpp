@@ -1,4 +1,5 @@
 #include "platform/ui/Application.h"
+#include "platform/ui/MessageBoxes.h"
 #include "shell/ApplicationStart.h"
 #include "shell/CommandLine.h"
 #include "shell/Startup.h"
@@ -7,6 +8,7 @@ int main(int argc, char *argv[])
 {
     if (const std::optional<int> exitCode = answerCommandLine(argc, argv))
         return *exitCode;
-    const std::unique_ptr<Application> app = startApplication(argc, argv);
-    return runMecavant(*app);
+    MessageBoxes boxes;
+    const std::unique_ptr<Application> app = startApplication(argc, argv, boxes);
+    return runMecavant(*app, boxes);
 }

@@ -12,7 +12,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ModalOpener.h"
 
-int runMecavant(Application &app)
+int runMecavant(Application &app, Prompter &prompter)
 {
     // A setting the program cannot use ends it before anything else: a
     // silent default could connect it somewhere else, or in plain text.
@@ -29,7 +29,7 @@ int runMecavant(Application &app)
     // The session first, then the board on it: nothing reaches the database
     // before the first login attempt.
     DatabaseSession database(settings.connection, &Application::serverFileMissing);
-    ServiceBoard board(database);
+    ServiceBoard board(database, prompter);
     // The hints of every window: yellow, shown after a tenth of a second,
     // gone after seven.
     setApplicationHints(QColor(255, 255, 0), 100, 7000);

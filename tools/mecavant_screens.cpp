@@ -12,9 +12,9 @@
 #include "job/JobWindow.h"
 #include "login/LoginDialog.h"
 #include "platform/data/DatabaseSession.h"
+#include "platform/data/Prompter.h"
 #include "platform/ui/AnalogClock.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/Messages.h"
 #include "requests/ProductSearchWindow.h"
 #include "requests/RequestWindow.h"
 #include "tools/WindowControls.h"
@@ -51,7 +51,15 @@ bool save(QWidget *window, const QString &path)
 
 int main(int argc, char *argv[])
 {
-    Application app(argc, argv);
+    // Nobody answers a message box here: any message means the run failed.
+    bool messageShown = false;
+    AnsweringPrompter noPerson([&messageShown](const Prompter::Message &message) {
+        QTextStream(stderr) << message.caption << ": "
+                            << QString(message.text).replace(QLatin1Char('\r'), QLatin1Char(' ')) << '\n';
+        messageShown = true;
+        return false;
+    });
+    Application app(argc, argv, noPerson);
     const QStringList arguments = app.arguments();
     if (arguments.size() != 2 && arguments.size() != 4) {
         QTextStream(stderr) << "usage: mecavant_screens OUTPUT_FOLDER [NAME PASSWORD]\n";
@@ -61,17 +69,8 @@ int main(int argc, char *argv[])
     const QString name = arguments.size() == 4 ? arguments.at(2) : QStringLiteral("MECANICO");
     const QString password = arguments.size() == 4 ? arguments.at(3) : QStringLiteral("123");
 
-    // Nobody answers a message box here: any message means the run failed.
-    bool messageShown = false;
-    Messages::setResponder([&messageShown](const Messages::Message &message) {
-        QTextStream(stderr) << message.caption << ": "
-                            << QString(message.text).replace(QLatin1Char('\r'), QLatin1Char(' ')) << '\n';
-        messageShown = true;
-        return false;
-    });
-
     DatabaseSession database(ConnectionSettings::fromEnvironment(), &Application::serverFileMissing);
-    const auto board = std::make_unique<ServiceBoard>(database);
+    const auto board = std::make_unique<ServiceBoard>(database, noPerson);
     board->resize(1280, 720);
     std::unique_ptr<LoginDialog> login(board->newLoginDialog());
     bool loggedIn = false;
@@ -113,11 +112,11 @@ int main(int argc, char *argv[])
     const std::optional<JobRef> job = list.jobFor(0);
     if (!job)
         return 1;
-    auto *jobWindow = new JobWindow(database, *job, board->session(), board.get());
+    auto *jobWindow = new JobWindow(database, noPerson, *job, board->session(), board.get());
     jobWindow->show();
     if (!save(jobWindow, folder.filePath(QStringLiteral("job.png"))))
         return 1;
-    auto *request = new RequestWindow(database, *job, board->session(), jobWindow);
+    auto *request = new RequestWindow(database, noPerson, *job, board->session(), jobWindow);
     request->show();
     if (!save(request, folder.filePath(QStringLiteral("request.png"))))
         return 1;

@@ -6,16 +6,16 @@
 namespace
 {
 
-QString kindName(Messages::Kind kind)
+QString kindName(Prompter::Kind kind)
 {
     switch (kind) {
-    case Messages::Kind::Warning:
+    case Prompter::Kind::Warning:
         return QStringLiteral("Warning");
-    case Messages::Kind::Question:
+    case Prompter::Kind::Question:
         return QStringLiteral("Question");
-    case Messages::Kind::Information:
+    case Prompter::Kind::Information:
         return QStringLiteral("Information");
-    case Messages::Kind::Error:
+    case Prompter::Kind::Error:
         return QStringLiteral("Error");
     }
     return QStringLiteral("?");
@@ -39,7 +39,7 @@ QString oneLine(QString text)
         .replace(QLatin1Char('\t'), QLatin1Char(' '));
 }
 
-void recordMessage(const Messages::Message &message)
+void recordMessage(const Prompter::Message &message)
 {
     record({ QStringLiteral("MSG"), kindName(message.kind), oneLine(message.text) });
 }

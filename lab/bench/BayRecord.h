@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/Messages.h"
+#include "platform/data/Prompter.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,7 +17,7 @@ void record(const QStringList &fields);
 QString oneLine(QString text);
 
 // "MSG <kind> <text>": a message box the terminal answered.
-void recordMessage(const Messages::Message &message);
+void recordMessage(const Prompter::Message &message);
 
 // "FAIL <why>"; then the process ends with status 3.
 [[noreturn]] void giveUp(const QString &why);

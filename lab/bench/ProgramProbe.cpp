@@ -12,6 +12,7 @@
 #include "lab/bench/ProcessFigures.h"
 #include "platform/data/DatabaseSession.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/MessageBoxes.h"
 #include "shell/Startup.h"
 
 #include <cstdio>
@@ -19,17 +20,17 @@
 namespace
 {
 
-int startup(Application &app)
+int startup(Application &app, Prompter &prompter)
 {
     ShownReporter reporter("LoginDialog", [] { Application::terminate(); });
     app.installEventFilter(&reporter);
-    return runMecavant(app);
+    return runMecavant(app, prompter);
 }
 
-int memory()
+int memory(Prompter &prompter)
 {
     DatabaseSession database(ConnectionSettings::fromEnvironment(), &Application::serverFileMissing);
-    ServiceBoard board(database);
+    ServiceBoard board(database, prompter);
     // The login's result: the refresh lists the orders for whoever is
     // logged in.
     Session session;
@@ -49,10 +50,11 @@ int main(int argc, char *argv[])
     if (argc < 2)
         return 2;
     const QByteArray what(argv[1]);
-    Application app(argc, argv);
+    MessageBoxes boxes;
+    Application app(argc, argv, boxes);
     if (what == "startup")
-        return startup(app);
+        return startup(app, boxes);
     if (what == "memory")
-        return memory();
+        return memory(boxes);
     return 2;
 }

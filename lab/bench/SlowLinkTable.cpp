@@ -11,9 +11,9 @@
 #include "login/LoginDialog.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DatabaseSession.h"
+#include "platform/data/Prompter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/GlowButton.h"
-#include "platform/ui/Messages.h"
 #include "requests/ProductSearchWindow.h"
 #include "requests/RequestWindow.h"
 
@@ -103,13 +103,6 @@ public:
     {
         settings_.port = relay_.port();
         relay_.setLatency(roundTripMs);
-        // A person answers Yes to the start's and the finish's questions and
-        // takes note of the vehicle being ready; anything else is a fault.
-        Messages::setResponder([](const Messages::Message &message) -> bool {
-            if (message.kind != Messages::Kind::Question && message.kind != Messages::Kind::Information)
-                qFatal("unexpected message: %s", qPrintable(message.text));
-            return true;
-        });
     }
 
     QList<SlowLinkStep> measureAll()
@@ -185,7 +178,7 @@ private:
         const std::optional<JobRef> ref = board_->model().jobFor(problemRow(problem));
         if (!ref)
             qFatal("the problem %d is not open", problem);
-        auto *request = new RequestWindow(board_->database(), *ref, board_->session(), board_.get());
+        auto *request = new RequestWindow(board_->database(), person_, *ref, board_->session(), board_.get());
         request->show();
         waitUntilExposed(request);
         QLineEdit *code = required(fieldCaptioned(request, QStringLiteral("CÓDIGO PRODUTO/SERVIÇO:")), "product code");
@@ -243,7 +236,7 @@ private:
     {
         board_.reset();
         database_ = std::make_unique<DatabaseSession>(settings_, &Application::serverFileMissing);
-        board_ = std::make_unique<ServiceBoard>(*database_);
+        board_ = std::make_unique<ServiceBoard>(*database_, person_);
         QObject::disconnect(&board_->model().refreshTimer(), nullptr, &board_->model(), nullptr);
     }
 
@@ -342,7 +335,7 @@ private:
         const std::optional<JobRef> ref = board_->model().jobFor(problemRow(problem));
         if (!ref)
             qFatal("the problem %d is not open", problem);
-        return new JobWindow(board_->database(), *ref, board_->session(), board_.get());
+        return new JobWindow(board_->database(), person_, *ref, board_->session(), board_.get());
     }
 
     void leaveJob(JobWindow *window)
@@ -393,6 +386,13 @@ private:
     }
 
     RawClient &admin_;
+    // A person answers Yes to the start's and the finish's questions and
+    // takes note of the vehicle being ready; anything else is a fault.
+    AnsweringPrompter person_ { [](const Prompter::Message &message) -> bool {
+        if (message.kind != Prompter::Kind::Question && message.kind != Prompter::Kind::Information)
+            qFatal("unexpected message: %s", qPrintable(message.text));
+        return true;
+    } };
     SessionLog log_;
     LinkRelay relay_;
     ConnectionSettings settings_;

@@ -41,11 +41,11 @@
 #include "lab/bench/BayRecord.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DatabaseSession.h"
+#include "platform/data/Prompter.h"
 #include "platform/data/ServerWait.h"
 #include "platform/data/Statement.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Memo.h"
-#include "platform/ui/Messages.h"
 #include "platform/ui/PanelGrid.h"
 #include "requests/RequestWindow.h"
 #include "tests/support/CommitCutter.h"
@@ -370,7 +370,11 @@ void refreshBoard(ServiceBoard &board)
 
 int main(int argc, char *argv[])
 {
-    Application app(argc, argv);
+    AnsweringPrompter recorder([](const Prompter::Message &message) {
+        recordMessage(message);
+        return true;
+    });
+    Application app(argc, argv, recorder);
     QCommandLineParser parser;
     const QStringList names { QStringLiteral("action"), QStringLiteral("order"), QStringLiteral("problem"),
         QStringLiteral("product"), QStringLiteral("user-code"), QStringLiteral("user-name"), QStringLiteral("bay"),
@@ -406,13 +410,8 @@ int main(int argc, char *argv[])
         qputenv("MECAVANT_DB_PORT", QByteArray::number(cutter->port()));
     }
 
-    Messages::setResponder([](const Messages::Message &message) {
-        recordMessage(message);
-        return true;
-    });
-
     DatabaseSession database(ConnectionSettings::fromEnvironment(), &Application::serverFileMissing);
-    ServiceBoard board(database);
+    ServiceBoard board(database, recorder);
     // The login's result, as the tests give it.
     Session session;
     session.user = parser.value(QStringLiteral("user-code")).toInt();

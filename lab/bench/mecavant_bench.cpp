@@ -11,9 +11,9 @@
 #include "job/JobWindow.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DatabaseSession.h"
+#include "platform/data/Prompter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/GlowButton.h"
-#include "platform/ui/Messages.h"
 #include "requests/ProductSearchWindow.h"
 #include "requests/RequestWindow.h"
 
@@ -145,14 +145,14 @@ QList<Result> measureAgainstReference(ServiceBoard *board, RawClient &raw, bool 
     const Pair jobFigures = measureWindows(
         jobName, recorder, raw, shortRepetitions, [] {},
         [board, &job] {
-            auto *window = new JobWindow(board->database(), *job, board->session(), board);
+            auto *window = new JobWindow(board->database(), board->prompter(), *job, board->session(), board);
             window->exitButton()->click();
             delete window;
             board->model().jobWindowClosed();
         });
     results << Result { jobName, jobFigures.program, jobFigures.raw, QStringLiteral("ms") };
 
-    auto *request = new RequestWindow(board->database(), *job, board->session(), board);
+    auto *request = new RequestWindow(board->database(), board->prompter(), *job, board->session(), board);
     auto *search = new ProductSearchWindow(board->database(), board->session(), request);
     search->show();
     waitUntilExposed(search);
@@ -212,7 +212,10 @@ QList<Result> measureAgainstReference(ServiceBoard *board, RawClient &raw, bool 
 
 int runBenchmark(int argc, char *argv[])
 {
-    Application app(argc, argv);
+    // A message box would wait for a person that is not there.
+    AnsweringPrompter noPerson(
+        [](const Prompter::Message &message) -> bool { qFatal("unexpected message: %s", qPrintable(message.text)); });
+    Application app(argc, argv, noPerson);
     const QStringList arguments = app.arguments();
     // The growth table's runs take measures 1 to 4 alone; --slow-link runs
     // the slow-link table alone, --typing the typing measure alone.
@@ -220,12 +223,8 @@ int runBenchmark(int argc, char *argv[])
     const bool slowLinkOnly = arguments.contains(QStringLiteral("--slow-link"));
     const bool typingOnly = arguments.contains(QStringLiteral("--typing"));
 
-    // A message box would wait for a person that is not there.
-    Messages::setResponder(
-        [](const Messages::Message &message) -> bool { qFatal("unexpected message: %s", qPrintable(message.text)); });
-
     DatabaseSession database(ConnectionSettings::fromEnvironment(), &Application::serverFileMissing);
-    auto *board = new ServiceBoard(database);
+    auto *board = new ServiceBoard(database, noPerson);
     // The refresh timer's tick would refresh the board in the middle of
     // another measure: the board lets it go.
     QObject::disconnect(&board->model().refreshTimer(), nullptr, &board->model(), nullptr);

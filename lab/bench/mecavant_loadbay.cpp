@@ -25,8 +25,8 @@
 #include "board/ServiceBoard.h"
 #include "lab/bench/BayRecord.h"
 #include "platform/data/DatabaseSession.h"
+#include "platform/data/Prompter.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/Messages.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -79,14 +79,14 @@ void refresh(ServiceBoard &board, const Schedule &schedule)
 
 int main(int argc, char *argv[])
 {
-    Application app(argc, argv);
-    Messages::setResponder([](const Messages::Message &message) {
+    AnsweringPrompter recorder([](const Prompter::Message &message) {
         recordMessage(message);
         return true;
     });
+    Application app(argc, argv, recorder);
 
     DatabaseSession database(ConnectionSettings::fromEnvironment(), &Application::serverFileMissing);
-    ServiceBoard board(database);
+    ServiceBoard board(database, recorder);
     QObject::disconnect(&board.model().refreshTimer(), nullptr, &board.model(), nullptr);
     // The login's result: the refresh only asks whether somebody is logged in.
     Session session;

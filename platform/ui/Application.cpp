@@ -1,12 +1,12 @@
 #include "platform/ui/Application.h"
 
 #include "platform/data/DatabaseError.h"
+#include "platform/data/Prompter.h"
 #include "platform/data/StandardError.h"
 #include "platform/data/SupportLog.h"
 #include "platform/data/WriteTransaction.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/HintPauseStyle.h"
-#include "platform/ui/Messages.h"
 #include "platform/ui/WaitDisplay.h"
 
 #include <QDialog>
@@ -17,8 +17,9 @@ namespace
 bool endRequested = false;
 }
 
-Application::Application(int &argc, char **argv)
+Application::Application(int &argc, char **argv, Prompter &prompter)
     : QApplication(argc, argv)
+    , prompter_(prompter)
 {
     setApplicationName(QStringLiteral("Mecavant"));
     setApplicationDisplayName(QStringLiteral("Mecavant"));
@@ -35,7 +36,7 @@ Application::Application(int &argc, char **argv)
     // window sets the hint pause, and a style installed then would restyle
     // every open window.
     setStyle(new HintPauseStyle);
-    installWaitDisplay();
+    installWaitDisplay(prompter);
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)
@@ -55,7 +56,8 @@ void Application::showError(const QString &message)
     // Also for whoever started the program from a terminal, or reads the
     // desktop session's log, when the dialog is long gone.
     StandardError::write(SupportLog::masked(message));
-    Messages::error(message, QGuiApplication::applicationDisplayName());
+    if (auto *application = qobject_cast<Application *>(QCoreApplication::instance()))
+        application->prompter_.error(message, QGuiApplication::applicationDisplayName());
 }
 
 void Application::runHandled(const std::function<void()> &step)
@@ -99,7 +101,8 @@ void Application::terminate()
 
 void Application::serverFileMissing()
 {
-    Messages::warning(QStringLiteral("Arquivo SYS.TXT não encontrado"), QStringLiteral("Atenção"));
+    if (auto *application = qobject_cast<Application *>(QCoreApplication::instance()))
+        application->prompter_.warning(QStringLiteral("Arquivo SYS.TXT não encontrado"), QStringLiteral("Atenção"));
     terminate();
 }
 

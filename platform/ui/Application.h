@@ -3,17 +3,20 @@
 #include <QApplication>
 #include <functional>
 
+class Prompter;
+
 // The application object. It carries the default error dialog (the
-// application's title as caption, the error's text) and the program's end
-// request. Every handler runs inside runHandled (see ui/Handler.h), so that its
-// body reads straight like the statements it sends; notify() catches only what
-// would otherwise end the program, as a last resort.
+// application's title as caption, the error's text), shown through the
+// prompter it is handed, and the program's end request. Every handler runs inside runHandled (see ui/Handler.h), so
+// that its body reads straight like the statements it sends; notify() catches only what would otherwise end the
+// program, as a last resort.
 class Application : public QApplication
 {
     Q_OBJECT
 
 public:
-    Application(int &argc, char **argv);
+    // The prompter also shows the waits' notices (ui/WaitDisplay.h).
+    Application(int &argc, char **argv, Prompter &prompter);
 
     bool notify(QObject *receiver, QEvent *event) override;
 
@@ -40,4 +43,7 @@ public:
     static bool runHandledAnswer(const std::function<bool()> &step);
     // The default error dialog; the message also goes to standard error.
     static void showError(const QString &message);
+
+private:
+    Prompter &prompter_;
 };

@@ -1,37 +1,12 @@
 #include "platform/ui/WaitDisplay.h"
 
+#include "platform/data/Prompter.h"
 #include "platform/data/ServerWait.h"
-#include "platform/ui/Messages.h"
 
-#include <QApplication>
-#include <QMessageBox>
-#include <QPointer>
+#include <QCursor>
+#include <QGuiApplication>
 
-namespace
-{
-
-QPointer<QMessageBox> noticeBox;
-
-void showNotice(const QString &text)
-{
-    if (text.isEmpty()) {
-        delete noticeBox.data();
-        return;
-    }
-    if (!noticeBox) {
-        // No button: it goes away by itself once the program knows.
-        noticeBox = new QMessageBox(QMessageBox::Information, QGuiApplication::applicationDisplayName(), text,
-            QMessageBox::NoButton, QApplication::activeWindow());
-        noticeBox->setObjectName(QStringLiteral("waitNotice"));
-    }
-    noticeBox->setText(text);
-    noticeBox->show();
-    noticeBox->raise();
-}
-
-} // namespace
-
-void installWaitDisplay()
+void installWaitDisplay(Prompter &prompter)
 {
     ServerWait::setDisplay({ [](bool busy) {
                                 if (busy)
@@ -39,5 +14,9 @@ void installWaitDisplay()
                                 else
                                     QGuiApplication::restoreOverrideCursor();
                             },
-        showNotice, [](const QString &text) { return Messages::question(text); } });
+        // No button: it goes away by itself once the program knows.
+        [&prompter](const QString &text) {
+            prompter.notice({ QStringLiteral("waitNotice"), Prompter::Kind::Information, text, false });
+        },
+        [&prompter](const QString &text) { return prompter.question(text); } });
 }

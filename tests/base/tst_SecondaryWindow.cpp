@@ -6,7 +6,7 @@
 #include "platform/ui/NumericEdit.h"
 #include "platform/ui/WindowKeys.h"
 #include "tests/support/ModalDriver.h"
-#include "tests/support/ScriptedMessages.h"
+#include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestMain.h"
 
 #include <QApplication>
@@ -110,7 +110,7 @@ private Q_SLOTS:
 
     void frame()
     {
-        ScriptedMessages messages;
+        ScriptedPrompter &messages = scriptedPrompter().reset();
         const std::unique_ptr<SampleWindow> window(new SampleWindow(QStringLiteral("MECANICO"), true));
         window->layout()->activate();
 
@@ -188,7 +188,7 @@ private Q_SLOTS:
     // fields and a list's text part keep their colours.
     void focusColouring()
     {
-        ScriptedMessages messages;
+        ScriptedPrompter &messages = scriptedPrompter().reset();
         auto *window = new SampleWindow(QStringLiteral("MECANICO"), true);
         const QColor maskBefore = base(window->edtMask);
         const QColor numericBefore = base(window->edtNumeric);
@@ -324,7 +324,7 @@ private Q_SLOTS:
     // a message.
     void openerFreesTheWindow()
     {
-        ScriptedMessages messages;
+        ScriptedPrompter &messages = scriptedPrompter().reset();
         auto *window = new SampleWindow(QStringLiteral("MECANICO"), false);
         int destroyed = 0;
         connect(window, &QObject::destroyed, this, [&destroyed] { ++destroyed; });

@@ -3,7 +3,7 @@
 #include "platform/data/DatabaseSession.h"
 #include "requests/ProductSearchWindow.h"
 #include "requests/RequestWindow.h"
-#include "tests/support/ScriptedMessages.h"
+#include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestContext.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
@@ -117,7 +117,7 @@ insert into solicitacaoitens (codsolicitacao, dtsolicitacao, codusur, usuario, c
   codproblema) values (1, curdate(), 7, 'MECANICO', 2, 3, 'P', 5001, 51);
 )sql"));
         database = programSession();
-        board = std::make_unique<ServiceBoard>(*database);
+        board = std::make_unique<ServiceBoard>(*database, scriptedPrompter());
         board->model().setSession(mechanic());
     }
 
@@ -167,8 +167,8 @@ insert into solicitacaoitens (codsolicitacao, dtsolicitacao, codusur, usuario, c
 
     void jobWindowShowsItsItemsAndTheProblem()
     {
-        ScriptedMessages messages;
-        JobWindow window(board->database(), firstJob(), board->session(), board.get());
+        ScriptedPrompter &messages = scriptedPrompter().reset();
+        JobWindow window(board->database(), scriptedPrompter(), firstJob(), board->session(), board.get());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QAccessibleInterface *frame = QAccessible::queryAccessibleInterface(&window);
@@ -197,8 +197,8 @@ insert into solicitacaoitens (codsolicitacao, dtsolicitacao, codusur, usuario, c
     // The request window's fields and list, and the search window's fields.
     void inputFieldsAreNamedByTheirCaptions()
     {
-        ScriptedMessages messages;
-        RequestWindow request(board->database(), firstJob(), board->session(), board.get());
+        ScriptedPrompter &messages = scriptedPrompter().reset();
+        RequestWindow request(board->database(), scriptedPrompter(), firstJob(), board->session(), board.get());
         QAccessibleInterface *window = QAccessible::queryAccessibleInterface(&request);
         QAccessibleInterface *code = find(window, QAccessible::EditableText, QStringLiteral("CÓDIGO PRODUTO/SERVIÇO:"));
         QVERIFY(code);

@@ -1,5 +1,5 @@
 #include "board/BoardModel.h"
-#include "tests/support/ScriptedMessages.h"
+#include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestContext.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
@@ -63,7 +63,7 @@ insert into problemaitens (codproblema, numped, descricao, dtinicio, dtfim) valu
         context->connection.setStatementTrace([this](const QString &text, const QList<QVariant> &values) {
             sent.append({ text, values });
         });
-        model = std::make_unique<BoardModel>(context->database.store<BoardStore>());
+        model = std::make_unique<BoardModel>(context->database.store<BoardStore>(), scriptedPrompter());
         model->setSession(mechanic());
     }
 
@@ -114,7 +114,7 @@ insert into problemaitens (codproblema, numped, descricao, dtinicio, dtfim) valu
         model->refresh();
         const int row = problemRow(2);
         QVERIFY(row >= 0);
-        ScriptedMessages messages;
+        ScriptedPrompter &messages = scriptedPrompter().reset();
         const std::optional<JobRef> job = model->jobFor(row);
         QVERIFY(messages.texts().isEmpty());
         QVERIFY(job);
@@ -155,13 +155,13 @@ insert into problemaitens (codproblema, numped, descricao, dtinicio, dtfim) valu
 
     void jobWithoutProblemsIsRefused()
     {
-        ScriptedMessages messages;
+        ScriptedPrompter &messages = scriptedPrompter().reset();
         model->setSession({}); // nobody logged in: nothing listed
         model->refresh();
         QVERIFY(!model->jobFor(0));
         QCOMPARE(messages.texts(), QStringList { QStringLiteral("Não registros de defeitos") });
         QCOMPARE(messages.messages().first().caption, QStringLiteral("Atenção"));
-        QCOMPARE(messages.messages().first().kind, Messages::Kind::Warning);
+        QCOMPARE(messages.messages().first().kind, Prompter::Kind::Warning);
         QVERIFY(sent.isEmpty());
     }
 
@@ -172,10 +172,10 @@ insert into problemaitens (codproblema, numped, descricao, dtinicio, dtfim) valu
         model->refresh();
         model->jobWindowOpening(); // the timer is off
         db->exec(QStringLiteral("update problemaitens set dtfim = curdate() where numped = 100"));
-        ScriptedMessages messages;
+        ScriptedPrompter &messages = scriptedPrompter().reset();
         QVERIFY(!model->jobFor(0));
         QCOMPARE(messages.texts(), QStringList { QStringLiteral("Este serviço já está sendo executado") });
-        QCOMPARE(messages.messages().first().kind, Messages::Kind::Warning);
+        QCOMPARE(messages.messages().first().kind, Prompter::Kind::Warning);
         QCOMPARE(model->orderCountText(), QStringLiteral("QUANTIDADE 01"));
         QCOMPARE(model->orders().fieldText(0, QStringLiteral("numped")), QStringLiteral("200"));
         QVERIFY(model->refreshTimer().isActive());
@@ -219,11 +219,11 @@ insert into problemaitens (codproblema, numped, descricao, dtinicio, dtfim) valu
     void exitAsksFirst()
     {
         QFETCH(bool, yes);
-        ScriptedMessages messages;
+        ScriptedPrompter &messages = scriptedPrompter().reset();
         messages.answer(yes);
         QCOMPARE(model->confirmExit(), yes);
         QCOMPARE(messages.texts(), QStringList { QStringLiteral("Deseja fechar o aplicativo?") });
-        QCOMPARE(messages.messages().first().kind, Messages::Kind::Question);
+        QCOMPARE(messages.messages().first().kind, Prompter::Kind::Question);
         QCOMPARE(messages.messages().first().caption, QStringLiteral("Atenção"));
     }
 };

@@ -1,6 +1,7 @@
 #include "board/BoardModel.h"
 #include "platform/data/DatabaseError.h"
 #include "platform/data/FieldText.h"
+#include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestContext.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
@@ -92,7 +93,7 @@ private Q_SLOTS:
         sent.clear();
         context = std::make_unique<TestContext>();
         context->connection.setStatementTrace([this](const QString &text, const QList<QVariant> &) { sent << text; });
-        model = std::make_unique<BoardModel>(context->database.store<BoardStore>());
+        model = std::make_unique<BoardModel>(context->database.store<BoardStore>(), scriptedPrompter());
         model->setSession(mechanic());
     }
 

@@ -7,7 +7,7 @@
 #include "platform/ui/Memo.h"
 #include "platform/ui/PanelGrid.h"
 #include "tests/support/ModalDriver.h"
-#include "tests/support/ScriptedMessages.h"
+#include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestContext.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
@@ -16,7 +16,6 @@
 #include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPointer>
 #include <QScopeGuard>
 #include <memory>
@@ -77,7 +76,7 @@ insert into problemaitens (codproblema, numped, descricao, dtinicio, dtfim) valu
 )sql"));
         Application::resetTerminated();
         database = programSession();
-        board = std::make_unique<ServiceBoard>(*database);
+        board = std::make_unique<ServiceBoard>(*database, scriptedPrompter());
         board->model().setSession(mechanic());
         board->refresh();
     }
@@ -156,7 +155,7 @@ insert into problemaitens (codproblema, numped, descricao, dtinicio, dtfim) valu
     void doubleClickOnAProblemFinishedMeanwhile()
     {
         showBoard();
-        ScriptedMessages messages;
+        ScriptedPrompter &messages = scriptedPrompter().reset();
         db->exec(QStringLiteral("update problemaitens set dtfim = curdate() where numped = 100"));
         QTest::mouseDClick(problemPanels()->memo(0), Qt::LeftButton);
         QCOMPARE(messages.texts(), QStringList { QStringLiteral("Este serviço já está sendo executado") });
@@ -171,7 +170,7 @@ insert into problemaitens (codproblema, numped, descricao, dtinicio, dtfim) valu
     void doubleClickOpensTheJob()
     {
         showBoard();
-        ScriptedMessages messages;
+        ScriptedPrompter &messages = scriptedPrompter().reset();
         const QString chosen = panelTexts().at(1);
         bool jobWindow = false;
         bool timerWhileOpen = true;
@@ -214,20 +213,20 @@ insert into problemaitens (codproblema, numped, descricao, dtinicio, dtfim) valu
     {
         db->exec(QStringLiteral("rename table pedido to pedido_fora"));
         auto restore = qScopeGuard([this] { db->exec(QStringLiteral("rename table pedido_fora to pedido")); });
-        const auto shown = [this] { return board->findChildren<QMessageBox *>(QStringLiteral("outageMessage")); };
+        ScriptedPrompter &prompter = scriptedPrompter().reset();
+        const QString outage = QStringLiteral("outageMessage");
         board->model().tick();
-        QTRY_COMPARE(shown().size(), 1);
+        QTRY_VERIFY(!prompter.noticeShown(outage).isEmpty());
         board->model().tick();
         QTRY_VERIFY(board->model().refreshTimer().isActive());
-        QCOMPARE(shown().size(), 1);
-        QVERIFY(shown().first()->isVisible());
-        QVERIFY(shown().first()->text().contains(QStringLiteral("pedido")));
-        QVERIFY(board->model().refreshTimer().isActive());
+        QCOMPARE(prompter.noticeAppearances(outage), 1);
+        QVERIFY(prompter.noticeShown(outage).contains(QStringLiteral("pedido")));
+        QVERIFY(prompter.messages().isEmpty());
 
         restore.dismiss();
         db->exec(QStringLiteral("rename table pedido_fora to pedido"));
         board->model().tick();
-        QTRY_VERIFY(shown().isEmpty());
+        QTRY_VERIFY(prompter.noticeShown(outage).isEmpty());
         QCOMPARE(label("orderCount")->text(), QStringLiteral("QUANTIDADE 02"));
     }
 
@@ -257,7 +256,7 @@ insert into problemaitens (codproblema, numped, descricao, dtinicio, dtfim) valu
     {
         QFETCH(bool, yes);
         showBoard();
-        ScriptedMessages messages;
+        ScriptedPrompter &messages = scriptedPrompter().reset();
         messages.answer(yes);
         QTest::keyClick(orderGrid(), Qt::Key_Escape);
         QCOMPARE(messages.texts(), QStringList { QStringLiteral("Deseja fechar o aplicativo?") });
@@ -268,7 +267,7 @@ insert into problemaitens (codproblema, numped, descricao, dtinicio, dtfim) valu
     void titleBarCloseEndsWithoutAQuestion()
     {
         showBoard();
-        ScriptedMessages messages;
+        ScriptedPrompter &messages = scriptedPrompter().reset();
         board->close();
         QVERIFY(messages.texts().isEmpty());
         QVERIFY(Application::terminated());
@@ -362,7 +361,7 @@ insert into problemaitens (codproblema, numped, descricao, dtinicio, dtfim) valu
     // first one writes both status texts.
     void statusTextsFollowTheRefresh()
     {
-        board = std::make_unique<ServiceBoard>(*database);
+        board = std::make_unique<ServiceBoard>(*database, scriptedPrompter());
         QCOMPARE(label("orderCount")->text(), QStringLiteral("Label16"));
         QCOMPARE(label("lastSearch")->text(), QStringLiteral("Label16"));
         board->model().setSession(mechanic());

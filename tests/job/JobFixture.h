@@ -8,6 +8,7 @@
 #include "job/JobStore.h"
 #include "platform/data/DatabaseError.h"
 #include "platform/data/FieldText.h"
+#include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestSession.h"
 #include "vocabulary/JobRef.h"
@@ -107,7 +108,7 @@ inline JobRef job(int numped, int codproblema)
 struct OpenJob {
     OpenJob(Connection &connection, const JobRef &job, const Session &session, bool loaded = true)
         : store(connection)
-        , model(store, job, session)
+        , model(store, job, session, scriptedPrompter())
     {
         if (loaded)
             model.load();

@@ -1,5 +1,5 @@
 #include "tests/job/JobFixture.h"
-#include "tests/support/ScriptedMessages.h"
+#include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestContext.h"
 #include "tests/support/TestMain.h"
 
@@ -55,7 +55,7 @@ private Q_SLOTS:
         addItem(*db, 2, 5002, 52, 1);
         if (!change.isEmpty())
             db->exec(change);
-        ScriptedMessages messages;
+        ScriptedPrompter &messages = scriptedPrompter().reset();
 
         OpenJob open(context->connection, job(5002, 52), mechanic(), false);
         QSignalSpy changed(&open.model, &JobModel::changed);
@@ -77,7 +77,7 @@ private Q_SLOTS:
         addItem(*db, 4, 5003, 53, 20, QStringLiteral("0"));
         addItem(*db, 5, 5003, 54, 2);
         db->exec(QStringLiteral("update pedidoitens set codbox=2"));
-        ScriptedMessages messages;
+        ScriptedPrompter &messages = scriptedPrompter().reset();
 
         OpenJob open(context->connection, job(5003, 53), mechanic());
 
@@ -100,7 +100,7 @@ private Q_SLOTS:
         addItem(*db, 13, 5004, 55, 2, QStringLiteral("null"));
         addItem(*db, 14, 5004, 55, 2, QStringLiteral("99"));
         addItem(*db, 15, 5004, 56, 1, QStringLiteral("1"));
-        ScriptedMessages messages;
+        ScriptedPrompter &messages = scriptedPrompter().reset();
 
         OpenJob open(context->connection, job(5004, 55), mechanic(), false);
         ResultModel &items = open.model.items();
@@ -136,7 +136,7 @@ private Q_SLOTS:
         addItem(*db, 23, 5007, 59, 1);
         db->exec(QStringLiteral("update problemaitens set dtinicio=curdate(), dtfim=curdate()"));
         db->exec(QStringLiteral("alter table cadfunc rename to cadfunc_fora"));
-        ScriptedMessages messages;
+        ScriptedPrompter &messages = scriptedPrompter().reset();
 
         OpenJob open(context->connection, job(5007, 59), mechanic(), false);
         const QString error = errorOf([&] { open.model.load(); });
@@ -158,7 +158,7 @@ private Q_SLOTS:
         addItem(*db, 24, 5008, 60, 1);
         db->exec(QStringLiteral("create trigger somente_leitura before update on pedidoitens for each row"
                                 " signal sqlstate '45000' set message_text='somente leitura'"));
-        ScriptedMessages messages;
+        ScriptedPrompter &messages = scriptedPrompter().reset();
 
         OpenJob open(context->connection, job(5008, 60), mechanic(), false);
         const QStringList errors { errorOf([&] { open.model.load(); }), errorOf([&] { open.model.start(); }) };

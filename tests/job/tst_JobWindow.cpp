@@ -5,7 +5,7 @@
 #include "requests/RequestWindow.h"
 #include "tests/job/JobFixture.h"
 #include "tests/support/ModalDriver.h"
-#include "tests/support/ScriptedMessages.h"
+#include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestContext.h"
 #include "tests/support/TestMain.h"
 
@@ -58,7 +58,8 @@ class JobWindowTest : public QObject
 
     std::unique_ptr<JobWindow> newWindow(int numped, int codproblema)
     {
-        return std::make_unique<JobWindow>(context->database, job(numped, codproblema), mechanic(), nullptr);
+        return std::make_unique<JobWindow>(
+            context->database, scriptedPrompter(), job(numped, codproblema), mechanic(), nullptr);
     }
 
     static QList<bool> buttons(JobWindow &window)
@@ -89,7 +90,7 @@ private Q_SLOTS:
         addOrder(*db, 5001);
         addProblem(*db, 51, 5001);
         addItem(*db, 1, 5001, 51, 1);
-        ScriptedMessages messages;
+        ScriptedPrompter &messages = scriptedPrompter().reset();
 
         const auto window = newWindow(5001, 51);
         auto *memo = window->findChild<Memo *>(QStringLiteral("descriptionMemo"));
@@ -139,7 +140,7 @@ private Q_SLOTS:
         addProblem(*db, 53, 5002);
         addItem(*db, 2, 5002, 52, 1);
         db->exec(QStringLiteral("update problemaitens set dtinicio=curdate(), dtfim=curdate() where codproblema=53"));
-        ScriptedMessages messages;
+        ScriptedPrompter &messages = scriptedPrompter().reset();
 
         const auto finished = newWindow(5002, 53);
         QCOMPARE(buttons(*finished), (QList<bool> { false, false, false }));
@@ -160,7 +161,7 @@ private Q_SLOTS:
         addProblem(*db, 55, 5004);
         addItem(*db, 11, 5004, 55, 1);
         addItem(*db, 12, 5004, 55, 20, QStringLiteral("0"));
-        ScriptedMessages messages;
+        ScriptedPrompter &messages = scriptedPrompter().reset();
 
         const auto window = newWindow(5004, 55);
         auto *grid = window->findChild<DataGrid *>(QStringLiteral("itemGrid"));
@@ -220,7 +221,7 @@ private Q_SLOTS:
         addItem(*db, 21, 5005, 57, 1);
         if (!dates.isEmpty())
             db->exec(QStringLiteral("update problemaitens set ") + dates);
-        ScriptedMessages messages;
+        ScriptedPrompter &messages = scriptedPrompter().reset();
         messages.setDefaultAnswer(answer);
 
         const auto window = newWindow(5005, 57);
@@ -250,7 +251,7 @@ private Q_SLOTS:
         addOrder(*db, 5006);
         addProblem(*db, 58, 5006);
         addItem(*db, 22, 5006, 58, 1);
-        ScriptedMessages messages;
+        ScriptedPrompter &messages = scriptedPrompter().reset();
 
         const auto window = newWindow(5006, 58);
         auto *memo = window->findChild<Memo *>(QStringLiteral("descriptionMemo"));
@@ -279,7 +280,7 @@ private Q_SLOTS:
         addProblem(*db, 59, 5007);
         addItem(*db, 23, 5007, 59, 1);
         addItem(*db, 24, 5007, 59, 20, QStringLiteral("0"));
-        ScriptedMessages messages;
+        ScriptedPrompter &messages = scriptedPrompter().reset();
 
         const auto window = newWindow(5007, 59);
         window->show();
@@ -321,7 +322,7 @@ private Q_SLOTS:
         addOrder(*db, 5008);
         addProblem(*db, 60, 5008);
         addItem(*db, 25, 5008, 60, 1);
-        ScriptedMessages messages;
+        ScriptedPrompter &messages = scriptedPrompter().reset();
 
         const auto window = newWindow(5008, 60);
         QPointer<QWidget> request;
@@ -355,13 +356,13 @@ private Q_SLOTS:
         addItem(*db, 26, 5009, 61, 1);
         db->exec(QStringLiteral("update problemaitens set dtinicio=curdate(), dtfim=curdate()"));
         db->exec(QStringLiteral("alter table cadfunc rename to cadfunc_fora"));
-        ScriptedMessages messages;
+        ScriptedPrompter &messages = scriptedPrompter().reset();
 
         const auto window = newWindow(5009, 61);
         db->exec(QStringLiteral("alter table cadfunc_fora rename to cadfunc"));
 
         QCOMPARE(messages.messages().size(), 1);
-        QCOMPARE(messages.messages().first().kind, Messages::Kind::Error);
+        QCOMPARE(messages.messages().first().kind, Prompter::Kind::Error);
         QVERIFY(messages.texts().first().contains(QLatin1String("cadfunc")));
         QCOMPARE(buttons(*window), (QList<bool> { true, true, true }));
         QCOMPARE(db->scalar(QStringLiteral("select codbox from pedidoitens where coditem=26")).toInt(), 1);

@@ -2,7 +2,7 @@
 #include "requests/RequestStore.h"
 #include "tests/job/JobFixture.h"
 #include "tests/support/CommitCutter.h"
-#include "tests/support/ScriptedMessages.h"
+#include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestContext.h"
 #include "tests/support/TestMain.h"
 
@@ -114,7 +114,7 @@ private Q_SLOTS:
                          .arg(action == QLatin1String("finish last") ? QStringLiteral("curdate()")
                                                                      : QStringLiteral("null")));
         }
-        ScriptedMessages shown;
+        ScriptedPrompter &shown = scriptedPrompter().reset();
 
         const int cutsBefore = cutter->cuts();
         OpenJob open(context->connection, job(6001, 61), mechanic(), false);
@@ -166,9 +166,9 @@ private Q_SLOTS:
         if (!insert)
             addPendingRequest(*db, 6001, 61);
         RequestStore store(context->connection);
-        RequestModel requests(store, job(6001, 61), mechanic());
+        RequestModel requests(store, job(6001, 61), mechanic(), scriptedPrompter());
         requests.load();
-        ScriptedMessages shown;
+        ScriptedPrompter &shown = scriptedPrompter().reset();
 
         const int cutsBefore = cutter->cuts();
         cutter->cutNextCommit(cut);
@@ -198,9 +198,9 @@ private Q_SLOTS:
     {
         addPendingRequest(*db, 6001, 61);
         RequestStore store(context->connection);
-        RequestModel requests(store, job(6001, 61), mechanic());
+        RequestModel requests(store, job(6001, 61), mechanic(), scriptedPrompter());
         requests.load();
-        ScriptedMessages shown;
+        ScriptedPrompter &shown = scriptedPrompter().reset();
         bool approved = false;
         context->connection.setStatementTrace([&](const QString &statement, const QList<QVariant> &) {
             if (!approved

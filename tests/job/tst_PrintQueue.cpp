@@ -1,6 +1,6 @@
 #include "platform/data/Connection.h"
 #include "tests/job/JobFixture.h"
-#include "tests/support/ScriptedMessages.h"
+#include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestContext.h"
 #include "tests/support/TestMain.h"
 
@@ -62,7 +62,7 @@ private Q_SLOTS:
         addProblem(*db, 71, 7001);
         addItem(*db, 1, 7001, 71, 20, QStringLiteral("0"), QStringLiteral("'N'"));
         addItem(*db, 2, 7001, 71, 2, QStringLiteral("1"), impresso);
-        ScriptedMessages messages;
+        scriptedPrompter().reset();
 
         start(7001, 71);
 
@@ -91,7 +91,7 @@ private Q_SLOTS:
         db->exec(QStringLiteral("insert into imprimir (numped, codprod, impressao, qtde, Box, CodProblema) values"
                                 " (7002, 1, 'N', 9, 'OLD', 72), (7002, 2, 'O', 9, 'OLD', 72),"
                                 " (7002, 1, 'N', 3, 'OTHER', 73)"));
-        ScriptedMessages messages;
+        ScriptedPrompter &messages = scriptedPrompter().reset();
 
         start(7002, 72, bay5);
 
@@ -110,7 +110,7 @@ private Q_SLOTS:
         addProblem(*db, 75, 7004);
         addItem(*db, 31, 7004, 75, 1);
         addItem(*db, 32, 7004, 75, 2);
-        ScriptedMessages messages;
+        scriptedPrompter().reset();
         db->exec(QStringLiteral("set session transaction isolation level read uncommitted"));
         QList<QStringList> beforeRelease;
         context->connection.setStatementTrace([&](const QString &statement, const QList<QVariant> &) {
@@ -133,7 +133,7 @@ private Q_SLOTS:
         addItem(*db, 21, 7003, 74, 1, QStringLiteral("1"), QStringLiteral("'S'"));
         db->exec(QStringLiteral("insert into imprimir (numped, codprod, impressao, qtde, Box, CodProblema) values"
                                 " (7003, 1, 'O', 1, 'OLD', 74)"));
-        ScriptedMessages messages;
+        scriptedPrompter().reset();
 
         start(7003, 74);
 

@@ -7,7 +7,7 @@
 #include "tests/job/JobFixture.h"
 #include "tests/support/CommitCutter.h"
 #include "tests/support/LinkRelay.h"
-#include "tests/support/ScriptedMessages.h"
+#include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestContext.h"
 #include "tests/support/TestMain.h"
 
@@ -115,7 +115,7 @@ private Q_SLOTS:
     void boardTickOnSilentLink()
     {
         BoardStore store(context->connection);
-        BoardModel board(store);
+        BoardModel board(store, scriptedPrompter());
         board.setSession(mechanic());
         board.refresh();
         QCOMPARE(board.orders().rowCount(), 1);
@@ -167,7 +167,7 @@ private Q_SLOTS:
         QVERIFY(hold.exec(QStringLiteral("select codproblema from problemaitens where numped=7001 for update")));
 
         OpenJob open(context->connection, job(7001, 71), mechanic());
-        ScriptedMessages shown;
+        ScriptedPrompter &shown = scriptedPrompter().reset();
         WindowWatch watch;
         // While the finish waits for the lock: the link goes silent, then the
         // lock goes and the server's answer goes into the silence.
@@ -211,7 +211,7 @@ private Q_SLOTS:
         bay1Link.setSilent(true);
 
         OpenJob open(context->connection, job(7001, 71), mechanic());
-        ScriptedMessages shown;
+        ScriptedPrompter &shown = scriptedPrompter().reset();
         QElapsedTimer sinceYes;
         sinceYes.start();
         const QString error = errorOf([&] { QCOMPARE(open.model.finish(), FinishOutcome::Finished); });
@@ -260,9 +260,9 @@ private Q_SLOTS:
             addPendingRequest(*db, 7001, 71);
         OpenJob open(terminal, job(7001, 71), mechanic());
         RequestStore requestStore(terminal);
-        RequestModel requests(requestStore, job(7001, 71), mechanic());
+        RequestModel requests(requestStore, job(7001, 71), mechanic(), scriptedPrompter());
         requests.load();
-        ScriptedMessages shown;
+        ScriptedPrompter &shown = scriptedPrompter().reset();
         WindowWatch watch;
         cutter.holdNextCommit(cut, [&link] { link.setSilent(true); });
         QTimer::singleShot(14000, [&link] { link.setSilent(false); });
@@ -302,7 +302,7 @@ private Q_SLOTS:
         TestContext terminalContext(link.port());
         addItem(*db, 11, 7001, 71, 1);
         OpenJob open(terminalContext.connection, job(7001, 71), mechanic());
-        ScriptedMessages shown;
+        scriptedPrompter().reset();
         WindowWatch watch;
         watch.closeWhenOffered = true;
         cutter.holdNextCommit(CommitCutter::Cut::Answer, [&link] { link.setSilent(true); });

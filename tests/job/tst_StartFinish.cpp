@@ -1,9 +1,9 @@
 #include "platform/data/Connection.h"
 #include "platform/data/ConnectionSetup.h"
+#include "platform/data/Prompter.h"
 #include "platform/data/Statement.h"
-#include "platform/ui/Messages.h"
 #include "tests/job/JobFixture.h"
-#include "tests/support/ScriptedMessages.h"
+#include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestContext.h"
 #include "tests/support/TestMain.h"
 
@@ -64,13 +64,13 @@ private Q_SLOTS:
     {
         addOrder(*db, 6001);
         addProblem(*db, 61, 6001);
-        ScriptedMessages messages;
+        ScriptedPrompter &messages = scriptedPrompter().reset();
         const auto job = open(6001, 61);
 
         QCOMPARE(job->model.start(), JobModel::StartOutcome::NoItems);
 
         QCOMPARE(messages.texts(), QStringList { QStringLiteral("Não tem itens lançados na OS") });
-        QCOMPARE(messages.messages().first().kind, Messages::Kind::Warning);
+        QCOMPARE(messages.messages().first().kind, Prompter::Kind::Warning);
         QCOMPARE(messages.messages().first().caption, QStringLiteral("Atenção"));
         QCOMPARE(problem(61).first().mid(0, 5), (QStringList { "<null>", "<null>", "<null>", "<null>", "0" }));
         QCOMPARE(actions(job->model), (QList<bool> { true, true, true }));
@@ -81,14 +81,14 @@ private Q_SLOTS:
         addOrder(*db, 6002);
         addProblem(*db, 62, 6002);
         addItem(*db, 21, 6002, 62, 1);
-        ScriptedMessages messages;
+        ScriptedPrompter &messages = scriptedPrompter().reset();
         messages.answer(false);
         const auto job = open(6002, 62);
 
         QCOMPARE(job->model.start(), JobModel::StartOutcome::Declined);
 
         QCOMPARE(messages.texts(), QStringList { QStringLiteral("Deseja INICIAR o serviço agora?") });
-        QCOMPARE(messages.messages().first().kind, Messages::Kind::Question);
+        QCOMPARE(messages.messages().first().kind, Prompter::Kind::Question);
         QCOMPARE(problem(62).first().first(), QStringLiteral("<null>"));
         QCOMPARE(db->scalar(QStringLiteral("select count(*) from imprimir")).toInt(), 0);
         QCOMPARE(db->scalar(QStringLiteral("select impresso from pedidoitens where coditem=21")).toString(),
@@ -102,7 +102,7 @@ private Q_SLOTS:
         addProblem(*db, 63, 6003);
         addItem(*db, 31, 6003, 63, 1);
         addItem(*db, 32, 6003, 63, 20, QStringLiteral("0"));
-        ScriptedMessages messages;
+        ScriptedPrompter &messages = scriptedPrompter().reset();
         const auto job = open(6003, 63);
         db->exec(QStringLiteral("update pedidoitens set codbox=9")); // another bay took them meanwhile
 
@@ -127,7 +127,7 @@ private Q_SLOTS:
         addProblem(*db, 64, 6004, 1);
         addProblem(*db, 65, 6004, 2);
         addItem(*db, 41, 6004, 64, 1);
-        ScriptedMessages messages;
+        ScriptedPrompter &messages = scriptedPrompter().reset();
         const auto job = open(6004, 64);
 
         QCOMPARE(job->model.finish(), FinishOutcome::Finished);
@@ -150,19 +150,17 @@ private Q_SLOTS:
         addItem(*db, 51, 6005, 66, 1);
         db->exec(QStringLiteral("insert into problemaitens (numped, descricao, dtinicio, dtfim)"
                                 " values (6005, 'feito antes', curdate(), curdate())"));
-        ScriptedMessages messages;
+        ScriptedPrompter &messages = scriptedPrompter().reset();
         const auto job = open(6005, 66);
         QList<QStringList> seenDuringMessage;
-        Messages::setResponder([&](const Messages::Message &message) {
-            if (message.kind == Messages::Kind::Information)
+        messages.whileShown([&](const Prompter::Message &message) {
+            if (message.kind == Prompter::Kind::Information)
                 seenDuringMessage = db->rows(QStringLiteral("select status, chamarcliente from pedido"));
-            return true;
         });
 
         const QDateTime before = QDateTime::currentDateTime().addMSecs(-1000);
         const FinishOutcome outcome = job->model.finish();
         const QDateTime after = QDateTime::currentDateTime().addMSecs(1000);
-        Messages::setResponder({});
 
         QCOMPARE(outcome, FinishOutcome::VehicleReady);
         QCOMPARE(seenDuringMessage, (QList<QStringList> { { "R", "1" } }));
@@ -185,7 +183,7 @@ private Q_SLOTS:
     {
         addOrder(*db, 6006);
         addProblem(*db, 67, 6006);
-        ScriptedMessages messages;
+        ScriptedPrompter &messages = scriptedPrompter().reset();
         const auto job = open(6006, 67);
 
         QCOMPARE(job->model.finish(), FinishOutcome::VehicleReady);
@@ -193,7 +191,7 @@ private Q_SLOTS:
         QCOMPARE(messages.texts(),
             (QStringList { QStringLiteral("Deseja FINALIZAR o serviço agora?"),
                 QStringLiteral("Veículo já pode ser entrege ao cliente") }));
-        QCOMPARE(messages.messages().at(1).kind, Messages::Kind::Information);
+        QCOMPARE(messages.messages().at(1).kind, Prompter::Kind::Information);
         QCOMPARE(messages.messages().at(1).caption, QStringLiteral("Atenção"));
         QCOMPARE(problem(67).first(),
             (QStringList { "F", "<null>", "<null>", "<null>", "0", "0", "7", awkwardName, "1", "1" }));
@@ -204,7 +202,7 @@ private Q_SLOTS:
     {
         addOrder(*db, 6007);
         addProblem(*db, 68, 6007);
-        ScriptedMessages messages;
+        ScriptedPrompter &messages = scriptedPrompter().reset();
         messages.answer(false);
         const auto job = open(6007, 68);
 
@@ -249,7 +247,7 @@ private Q_SLOTS:
         addOrder(*db, 6010);
         addProblem(*db, 70, 6010);
         addItem(*db, 71, 6010, 70, 1);
-        ScriptedMessages messages;
+        ScriptedPrompter &messages = scriptedPrompter().reset();
         const auto job = open(6010, 70);
         db->exec(otherBay);
         db->exec(QStringLiteral("insert into imprimir (numped, codprod, impressao, qtde, Box, CodProblema)"
@@ -265,7 +263,7 @@ private Q_SLOTS:
             (QStringList { finish ? QStringLiteral("Deseja FINALIZAR o serviço agora?")
                                   : QStringLiteral("Deseja INICIAR o serviço agora?"),
                 message }));
-        QCOMPARE(messages.messages().at(1).kind, Messages::Kind::Warning);
+        QCOMPARE(messages.messages().at(1).kind, Prompter::Kind::Warning);
         QCOMPARE(problem(70), before);
         QCOMPARE(order(6010).first(), untouchedOrder);
         QCOMPARE(db->rows(QStringLiteral("select Box from imprimir")), (QList<QStringList> { { "BOX 02" } }));
@@ -281,7 +279,7 @@ private Q_SLOTS:
     {
         addOrder(*db, 6011);
         addProblem(*db, 72, 6011);
-        ScriptedMessages messages;
+        ScriptedPrompter &messages = scriptedPrompter().reset();
         const auto job = open(6011, 72);
         bool broken = false;
         context->connection.setStatementTrace([&](const QString &statement, const QList<QVariant> &) {
@@ -302,7 +300,7 @@ private Q_SLOTS:
                 QStringLiteral("Veículo já pode ser entrege ao cliente"),
                 QStringLiteral(
                     "Não foi possível atualizar a lista agora; ela será atualizada assim que a conexão voltar.") }));
-        QCOMPARE(messages.messages().at(2).kind, Messages::Kind::Warning);
+        QCOMPARE(messages.messages().at(2).kind, Prompter::Kind::Warning);
         QCOMPARE(problem(72).first().at(0), QStringLiteral("F"));
         QCOMPARE(order(6011).first().at(0), QStringLiteral("R"));
         QCOMPARE(order(6011).first().at(5), QStringLiteral("1"));
@@ -436,7 +434,7 @@ private Q_SLOTS:
         addItem(*db, 61, 6008, 69, 1);
         db->exec(QStringLiteral("insert into imprimir (numped, codprod, impressao, qtde, Box, CodProblema)"
                                 " values (6008, 1, 'N', 1, 'BOX 01', 69)"));
-        ScriptedMessages messages;
+        ScriptedPrompter &messages = scriptedPrompter().reset();
         const auto job = open(6008, 69);
         db->exec(breakIt);
 

@@ -1,7 +1,7 @@
 #include "login/LoginDialog.h"
 #include "platform/data/DatabaseError.h"
 #include "tests/support/ModalDriver.h"
-#include "tests/support/ScriptedMessages.h"
+#include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestContext.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
@@ -29,7 +29,7 @@ class LoginDialogTest : public QObject
     // the end of the program on request.
     std::unique_ptr<LoginDialog> newDialog()
     {
-        auto dialog = std::make_unique<LoginDialog>(context->database, [this](const Session &) {
+        auto dialog = std::make_unique<LoginDialog>(context->database, scriptedPrompter(), [this](const Session &) {
             if (refreshFails)
                 throw DatabaseError(QStringLiteral("Lost connection to server during query"));
         });
@@ -158,7 +158,7 @@ insert into cadusuario (codusur, login, senha, perfil, codcaixa, codfunc, status
 
     void keyboardFlow()
     {
-        ScriptedMessages messages;
+        ScriptedPrompter &messages = scriptedPrompter().reset();
         QString focusShown;
         QString focusAfterEnter;
         QStringList messagesAfterClick;
@@ -207,7 +207,7 @@ insert into cadusuario (codusur, login, senha, perfil, codcaixa, codfunc, status
     void leavingThePasswordFieldSubmits()
     {
         QFETCH(QString, how);
-        ScriptedMessages messages;
+        ScriptedPrompter &messages = scriptedPrompter().reset();
         whenModal([&](QWidget *modal) {
             QTest::keyClicks(nameField(modal), QStringLiteral("mecanico"));
             passwordField(modal)->setFocus(Qt::TabFocusReason);
@@ -235,7 +235,7 @@ insert into cadusuario (codusur, login, senha, perfil, codcaixa, codfunc, status
     // half-typed password is not submitted.
     void deactivationDoesNotSubmit()
     {
-        ScriptedMessages messages;
+        ScriptedPrompter &messages = scriptedPrompter().reset();
         const std::unique_ptr<LoginDialog> dialog = newDialog();
         dialog->show();
         QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
@@ -258,22 +258,22 @@ insert into cadusuario (codusur, login, senha, perfil, codcaixa, codfunc, status
         QTest::addColumn<bool>("refreshFails");
         QTest::addColumn<int>("result");
         QTest::addColumn<bool>("stayedOpen");
-        QTest::addColumn<Messages::Kind>("kind");
+        QTest::addColumn<Prompter::Kind>("kind");
         QTest::addColumn<QString>("message");
 
         QTest::newRow("logged in") << "mecanico"
-                                   << "123" << false << int(QDialog::Accepted) << false << Messages::Kind::Information
+                                   << "123" << false << int(QDialog::Accepted) << false << Prompter::Kind::Information
                                    << QString();
         QTest::newRow("refused") << "mecanico"
-                                 << "999" << false << int(QDialog::Rejected) << true << Messages::Kind::Warning
+                                 << "999" << false << int(QDialog::Rejected) << true << Prompter::Kind::Warning
                                  << "Senha ou login errado.";
         // Shown, and counted as a refusal: the dialog stays for another attempt.
         QTest::newRow("database error") << "mecanico"
-                                        << "123" << true << int(QDialog::Rejected) << true << Messages::Kind::Error
+                                        << "123" << true << int(QDialog::Rejected) << true << Prompter::Kind::Error
                                         << "Lost connection to server during query";
         QTest::newRow("status N ends the program")
             << "bloqueado"
-            << "321" << false << int(QDialog::Rejected) << false << Messages::Kind::Warning
+            << "321" << false << int(QDialog::Rejected) << false << Prompter::Kind::Warning
             << "Você está cadastrado no sistema, mas, não \rpossui autorização para usá-lo neste momento. \r\r"
                "Consulte o administrador do sistema.";
     }
@@ -285,10 +285,10 @@ insert into cadusuario (codusur, login, senha, perfil, codcaixa, codfunc, status
         QFETCH(bool, refreshFails);
         QFETCH(int, result);
         QFETCH(bool, stayedOpen);
-        QFETCH(Messages::Kind, kind);
+        QFETCH(Prompter::Kind, kind);
         QFETCH(QString, message);
         this->refreshFails = refreshFails;
-        ScriptedMessages messages;
+        ScriptedPrompter &messages = scriptedPrompter().reset();
 
         const Attempt seen = attempt(name, password);
 

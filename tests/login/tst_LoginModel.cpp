@@ -1,7 +1,7 @@
 #include "login/LoginModel.h"
 #include "login/LoginStore.h"
 #include "platform/data/DatabaseError.h"
-#include "tests/support/ScriptedMessages.h"
+#include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestContext.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
@@ -154,10 +154,11 @@ insert into cadusuario (codusur, login, senha, perfil, codcaixa, codfunc, status
         QFETCH(QStringList, bays);
         QFETCH(QString, session);
 
-        ScriptedMessages messages;
+        ScriptedPrompter &messages = scriptedPrompter().reset();
         Seen seen;
         LoginStore store(context->connection);
-        LoginModel model(store, [&seen](const Session &refreshed) { seen.refreshed << describe(refreshed); });
+        LoginModel model(
+            store, scriptedPrompter(), [&seen](const Session &refreshed) { seen.refreshed << describe(refreshed); });
         watch(model, seen);
 
         QCOMPARE(model.logIn(name, password), outcome);
@@ -167,7 +168,7 @@ insert into cadusuario (codusur, login, senha, perfil, codcaixa, codfunc, status
         } else {
             QCOMPARE(messages.texts(), QStringList { message });
             QCOMPARE(messages.messages().first().caption, caption);
-            QCOMPARE(messages.messages().first().kind, Messages::Kind::Warning);
+            QCOMPARE(messages.messages().first().kind, Prompter::Kind::Warning);
         }
         QCOMPARE(seen.bays, bays);
         QCOMPARE(seen.refreshed, session.isEmpty() ? QStringList() : QStringList { session });
@@ -198,10 +199,11 @@ insert into cadusuario (codusur, login, senha, perfil, codcaixa, codfunc, status
     {
         QFETCH(QString, name);
         QFETCH(QString, password);
-        ScriptedMessages messages;
+        ScriptedPrompter &messages = scriptedPrompter().reset();
         Seen seen;
         LoginStore store(context->connection);
-        LoginModel model(store, [](const Session &) { throw DatabaseError(QStringLiteral("Lost connection")); });
+        LoginModel model(
+            store, scriptedPrompter(), [](const Session &) { throw DatabaseError(QStringLiteral("Lost connection")); });
         watch(model, seen);
 
         QVERIFY_THROWS_EXCEPTION(DatabaseError, model.logIn(name, password));
@@ -234,10 +236,11 @@ insert into cadusuario (codusur, login, senha, perfil, codcaixa, codfunc, status
         db->exec(QStringLiteral("alter table %1 drop column %2").arg(table, column));
         const auto restore
             = qScopeGuard([&] { db->exec(QStringLiteral("alter table %1 add %2 %3").arg(table, column, definition)); });
-        ScriptedMessages messages;
+        scriptedPrompter().reset();
         Seen seen;
         LoginStore store(context->connection);
-        LoginModel model(store, [&seen](const Session &refreshed) { seen.refreshed << describe(refreshed); });
+        LoginModel model(
+            store, scriptedPrompter(), [&seen](const Session &refreshed) { seen.refreshed << describe(refreshed); });
         watch(model, seen);
 
         QString error;
@@ -288,7 +291,7 @@ insert into cadusuario (codusur, login, senha, perfil, codcaixa, codfunc, status
         QFETCH(QString, login);
         QFETCH(QString, password);
         QFETCH(bool, loggedIn);
-        ScriptedMessages messages;
+        ScriptedPrompter &messages = scriptedPrompter().reset();
         if (!function) {
             db->exec(QStringLiteral("drop function mecavant_password_matches"));
             db->pointProgramAt(TestDatabase::Account::Administrator);
@@ -301,7 +304,7 @@ insert into cadusuario (codusur, login, senha, perfil, codcaixa, codfunc, status
         });
         TestContext here;
         LoginStore &store = here.database.store<LoginStore>();
-        LoginModel model(store, [](const Session &) {});
+        LoginModel model(store, scriptedPrompter(), [](const Session &) {});
         const LoginModel::Outcome outcome = model.logIn(login, password);
         QCOMPARE(outcome, loggedIn ? LoginModel::Outcome::LoggedIn : LoginModel::Outcome::Refused);
         if (!loggedIn)
@@ -310,7 +313,7 @@ insert into cadusuario (codusur, login, senha, perfil, codcaixa, codfunc, status
 
     void statementsReachTheServerWithTheirValues()
     {
-        ScriptedMessages messages;
+        ScriptedPrompter &messages = scriptedPrompter().reset();
         // A new session: the tests before changed the tables, and the server
         // prepares a statement of the earlier session again by itself.
         context->connection.close();
@@ -332,7 +335,7 @@ insert into cadusuario (codusur, login, senha, perfil, codcaixa, codfunc, status
         });
         LoginStore store(context->connection);
         QList<QStringList> atRefresh;
-        LoginModel model(store, [&](const Session &) { atRefresh << logged(); });
+        LoginModel model(store, scriptedPrompter(), [&](const Session &) { atRefresh << logged(); });
         QCOMPARE(model.logIn(QStringLiteral("D'AVILA"), QStringLiteral("a\\b")), LoginModel::Outcome::LoggedIn);
         const QStringList firstAttempt = logged();
         QCOMPARE(model.logIn(QStringLiteral("MECANICO"), QStringLiteral("123")), LoginModel::Outcome::LoggedIn);

@@ -8,11 +8,12 @@
 #include "platform/ui/Handler.h"
 #include "platform/ui/HintPauseStyle.h"
 #include "platform/ui/Memo.h"
+#include "platform/ui/MessageBoxes.h"
 #include "platform/ui/ModalOpener.h"
 #include "platform/ui/PanelGrid.h"
 #include "platform/ui/WindowKeys.h"
 #include "tests/support/ModalDriver.h"
-#include "tests/support/ScriptedMessages.h"
+#include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 
@@ -24,6 +25,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -84,7 +86,7 @@ private Q_SLOTS:
                 throw DatabaseError(QStringLiteral("Table 'x' doesn't exist"));
             }
         } window;
-        ScriptedMessages messages;
+        ScriptedPrompter &messages = scriptedPrompter().reset();
         QPushButton button(QStringLiteral("Gravar"));
         connect(&button, &QPushButton::clicked, &window, handler(&window, &Window::gravarClick));
         button.show();
@@ -92,15 +94,15 @@ private Q_SLOTS:
         QTest::mouseClick(&button, Qt::LeftButton);
         QCOMPARE(window.clicks, 2);
         QCOMPARE(messages.messages().size(), 2);
-        const Messages::Message &shown = messages.messages().first();
-        QCOMPARE(shown.kind, Messages::Kind::Error);
+        const Prompter::Message &shown = messages.messages().first();
+        QCOMPARE(shown.kind, Prompter::Kind::Error);
         QCOMPARE(shown.caption, QStringLiteral("Mecavant"));
         QCOMPARE(shown.text, QStringLiteral("Table 'x' doesn't exist"));
     }
 
     void errorInsideAModalLoopLeavesTheWindowOpen()
     {
-        ScriptedMessages messages;
+        ScriptedPrompter &messages = scriptedPrompter().reset();
         QDialog dialog;
         QTimer failing;
         failing.setSingleShot(true);
@@ -126,6 +128,43 @@ private Q_SLOTS:
         QVERIFY(Application::terminated());
         QCOMPARE(static_cast<Application *>(qApp)->run(), 0); // returns at once
         Application::resetTerminated();
+    }
+
+    // The program's prompter: a question's box answers with the button the
+    // person presses, in the program's language; a notice is one box per
+    // name, changed in place and taken away by an empty text.
+    void messageBoxesAskAndShowNotices()
+    {
+        MessageBoxes boxes;
+        for (const bool yes : { true, false }) {
+            QStringList buttons;
+            whenModal([&](QWidget *modal) {
+                auto *box = qobject_cast<QMessageBox *>(modal);
+                QVERIFY(box);
+                QCOMPARE(box->text(), QStringLiteral("Deseja INICIAR\no serviço?"));
+                for (QAbstractButton *button : box->buttons())
+                    buttons << button->text();
+                box->findChild<QPushButton *>(yes ? QStringLiteral("Yes") : QStringLiteral("No"))->click();
+            });
+            QCOMPARE(boxes.question(QStringLiteral("Deseja INICIAR\ro serviço?")), yes);
+            buttons.sort();
+            QCOMPARE(buttons, (QStringList { QStringLiteral("Não"), QStringLiteral("Sim") }));
+        }
+
+        const auto shown = [] {
+            QList<QMessageBox *> found;
+            for (QWidget *window : QApplication::topLevelWidgets())
+                if (window->objectName() == QLatin1String("outage") && window->isVisible())
+                    found << qobject_cast<QMessageBox *>(window);
+            return found;
+        };
+        boxes.notice({ QStringLiteral("outage"), Prompter::Kind::Warning, QStringLiteral("fora do ar"), true });
+        boxes.notice({ QStringLiteral("outage"), Prompter::Kind::Warning, QStringLiteral("ainda fora"), true });
+        QCOMPARE(shown().size(), 1);
+        QCOMPARE(shown().first()->text(), QStringLiteral("ainda fora"));
+        QCOMPARE(shown().first()->icon(), QMessageBox::Warning);
+        boxes.notice({ QStringLiteral("outage"), Prompter::Kind::Warning, QString(), true });
+        QTRY_VERIFY(shown().isEmpty());
     }
 
     // The window is shown modally after the step before showing, and freed

@@ -7,7 +7,7 @@
 #include "requests/ProductSearchWindow.h"
 #include "requests/RequestWindow.h"
 #include "tests/support/ModalDriver.h"
-#include "tests/support/ScriptedMessages.h"
+#include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestContext.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
@@ -73,7 +73,7 @@ class ProductSearchTest : public QObject
         JobRef job;
         job.order = 6001;
         job.problem = 81;
-        request = std::make_unique<RequestWindow>(fixture->database, job, mechanic(), nullptr);
+        request = std::make_unique<RequestWindow>(fixture->database, scriptedPrompter(), job, mechanic(), nullptr);
         request->show();
         if (!QTest::qWaitForWindowActive(request.get()))
             qWarning("the request window did not become active");
@@ -267,7 +267,7 @@ private Q_SLOTS:
         mode.open();
         QCOMPARE(
             mode.text(0, QStringLiteral("modo")).contains(QLatin1String("NO_BACKSLASH_ESCAPES")), !sqlMode.isEmpty());
-        ScriptedMessages messages;
+        ScriptedPrompter &messages = scriptedPrompter().reset();
 
         model->setText(text);
         QTRY_VERIFY(!model->searching());
@@ -283,7 +283,7 @@ private Q_SLOTS:
     // pick from until the next change.
     void failedSearchLeavesNoResult()
     {
-        ScriptedMessages messages;
+        scriptedPrompter().reset();
         QSignalSpy failed(model.get(), &ProductSearchModel::failed);
         model->setText(QStringLiteral("ÓLEO"));
         QTRY_VERIFY(!model->searching());
@@ -369,7 +369,7 @@ private Q_SLOTS:
     void pickFillsTheRequestCode()
     {
         QFETCH(bool, byEnter);
-        ScriptedMessages messages;
+        ScriptedPrompter &messages = scriptedPrompter().reset();
         bool listHadFocus = false;
         QList<qint64> picked;
         const bool closed = searchFromTheRequestWindow([&](ProductSearchWindow *search) {
@@ -434,7 +434,7 @@ private Q_SLOTS:
         QFETCH(bool, byEnter);
         QFETCH(bool, closes);
         QFETCH(QString, code);
-        ScriptedMessages messages;
+        ScriptedPrompter &messages = scriptedPrompter().reset();
         const bool closed = searchFromTheRequestWindow([&](ProductSearchWindow *search) {
             QTest::keyClicks(control<MaskEdit>(search, "searchText"), text);
             QTRY_VERIFY(!search->model().searching());

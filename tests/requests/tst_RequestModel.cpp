@@ -1,7 +1,7 @@
 #include "platform/data/ServerWait.h"
 #include "requests/RequestModel.h"
 #include "requests/RequestStore.h"
-#include "tests/support/ScriptedMessages.h"
+#include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestContext.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
@@ -101,7 +101,7 @@ private Q_SLOTS:
             " (4, '2024-03-01', '08:15:00', 1, 'MECANICO', 5, 1, NULL, 5001, 71, 1, NULL, NULL, NULL, NULL),"
             " (5, '2024-03-01', '08:20:00', 1, 'MECANICO', 5, 1, 'P', 5001, 72, 1, NULL, NULL, NULL, NULL);\n"));
         store = std::make_unique<RequestStore>(fixture->connection);
-        model = std::make_unique<RequestModel>(*store, job(), session());
+        model = std::make_unique<RequestModel>(*store, job(), session(), scriptedPrompter());
     }
 
     void cleanup()
@@ -204,7 +204,7 @@ private Q_SLOTS:
             QStringLiteral("INSERT INTO cadprod (codprod, descricao, qtestoque) VALUES (0, 'SERVIÇO SEM CÓDIGO', 0)"));
         const auto removeCodeZero
             = qScopeGuard([this] { db->exec(QStringLiteral("DELETE FROM cadprod WHERE codprod=0")); });
-        ScriptedMessages messages;
+        ScriptedPrompter &messages = scriptedPrompter().reset();
         // A product is found first, so that a text that finds none has to clear it.
         model->setCodeText(QStringLiteral("5"));
         QTRY_VERIFY(!model->lookingUp());
@@ -239,7 +239,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, breakIt);
         QFETCH(QString, repairIt);
-        ScriptedMessages messages;
+        ScriptedPrompter &messages = scriptedPrompter().reset();
         db->exec(breakIt);
         const auto repair = qScopeGuard([&] { db->exec(repairIt); });
 
@@ -297,7 +297,7 @@ private Q_SLOTS:
     // and time, pending.
     void insertWritesTheRequest()
     {
-        ScriptedMessages messages;
+        ScriptedPrompter &messages = scriptedPrompter().reset();
         model->load();
         model->setCodeText(QStringLiteral("00123"));
         QSignalSpy shown(model.get(), &RequestModel::codeTextSet);
@@ -348,14 +348,14 @@ private Q_SLOTS:
         QFETCH(std::optional<qint64>, quantity);
         QFETCH(RequestOutcome, outcome);
         QFETCH(QStringList, messages);
-        ScriptedMessages shown;
+        ScriptedPrompter &shown = scriptedPrompter().reset();
         model->setCodeText(code);
 
         QCOMPARE(model->insert(quantity), outcome);
 
         QCOMPARE(shown.texts(), messages);
-        for (const Messages::Message &message : shown.messages())
-            QCOMPARE(message.kind, Messages::Kind::Warning);
+        for (const Prompter::Message &message : shown.messages())
+            QCOMPARE(message.kind, Prompter::Kind::Warning);
         const bool written = outcome == RequestOutcome::Written;
         QCOMPARE(requestCount(), written ? 6 : 5);
         QCOMPARE(model->codeText(), written ? QStringLiteral("0") : code);
@@ -383,7 +383,7 @@ private Q_SLOTS:
         if (request.isEmpty())
             db->exec(QStringLiteral("DELETE FROM solicitacaoitens WHERE codproblema=71"));
         const int before = requestCount();
-        ScriptedMessages messages;
+        ScriptedPrompter &messages = scriptedPrompter().reset();
         model->load();
         const int row = int(listedCodes().indexOf(request));
         const int listed = model->list().rowCount();
@@ -400,7 +400,7 @@ private Q_SLOTS:
             QCOMPARE(outcome, RequestOutcome::Refused);
             QCOMPARE(messages.texts(), QStringList { notPending });
             QCOMPARE(messages.messages().first().caption, QStringLiteral("Atenção"));
-            QCOMPARE(messages.messages().first().kind, Messages::Kind::Warning);
+            QCOMPARE(messages.messages().first().kind, Prompter::Kind::Warning);
             QCOMPARE(requestCount(), before);
             QCOMPARE(model->list().rowCount(), listed);
         }
@@ -410,7 +410,7 @@ private Q_SLOTS:
     // was read.
     void withdrawJudgesByTheListsStatus()
     {
-        ScriptedMessages messages;
+        ScriptedPrompter &messages = scriptedPrompter().reset();
         model->load();
         db->exec(QStringLiteral("UPDATE solicitacaoitens SET status='P' WHERE codsolicitacao=1"));
         QCOMPARE(model->withdraw(int(listedCodes().indexOf(QStringLiteral("1")))), RequestOutcome::Refused);
@@ -450,7 +450,7 @@ private Q_SLOTS:
     void withdrawalRacingADecision()
     {
         QFETCH(QString, status);
-        ScriptedMessages messages;
+        ScriptedPrompter &messages = scriptedPrompter().reset();
         model->load();
         const int row = int(listedCodes().indexOf(QStringLiteral("3")));
         QCOMPARE(model->list().fieldText(row, QStringLiteral("status")), QStringLiteral("P"));
@@ -461,7 +461,7 @@ private Q_SLOTS:
         QCOMPARE(model->withdraw(row), RequestOutcome::Refused);
 
         QCOMPARE(messages.texts(), QStringList { notPending });
-        QCOMPARE(messages.messages().first().kind, Messages::Kind::Warning);
+        QCOMPARE(messages.messages().first().kind, Prompter::Kind::Warning);
         QCOMPARE(messages.messages().first().caption, QStringLiteral("Atenção"));
         QCOMPARE(db->rows(QStringLiteral("select status from solicitacaoitens where codsolicitacao=3")),
             (QList<QStringList> { { status } }));
@@ -483,7 +483,7 @@ private Q_SLOTS:
     void listReadAgainAfterACommittedWrite()
     {
         QFETCH(bool, insert);
-        ScriptedMessages messages;
+        ScriptedPrompter &messages = scriptedPrompter().reset();
         model->load();
         model->setCodeText(QStringLiteral("123"));
         bool broken = false;

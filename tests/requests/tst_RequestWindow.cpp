@@ -5,7 +5,7 @@
 #include "platform/ui/WholeNumberEdit.h"
 #include "requests/RequestWindow.h"
 #include "tests/support/ModalDriver.h"
-#include "tests/support/ScriptedMessages.h"
+#include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestContext.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
@@ -89,7 +89,7 @@ class RequestWindowTest : public QObject
     // The window as the job window shows it: shown and active.
     RequestWindow *openWindow()
     {
-        window = std::make_unique<RequestWindow>(fixture->database, job(), session(), nullptr);
+        window = std::make_unique<RequestWindow>(fixture->database, scriptedPrompter(), job(), session(), nullptr);
         window->show();
         if (!QTest::qWaitForWindowActive(window.get()))
             qWarning("the request window did not become active");
@@ -140,7 +140,7 @@ private Q_SLOTS:
 
     void opensOnTheJob()
     {
-        ScriptedMessages messages;
+        ScriptedPrompter &messages = scriptedPrompter().reset();
         openWindow();
         QCOMPARE(window->windowTitle(), QStringLiteral("Solicitação de Peças"));
         QCOMPARE(window->size(), QSize(1209, 547));
@@ -232,7 +232,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, code);
         QFETCH(int, inserted);
-        ScriptedMessages messages;
+        ScriptedPrompter &messages = scriptedPrompter().reset();
         openWindow();
         this->code()->setText(code);
         quantity()->setFocus();
@@ -303,7 +303,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, quantity);
         QFETCH(QString, written);
-        ScriptedMessages messages;
+        ScriptedPrompter &messages = scriptedPrompter().reset();
         openWindow();
         code()->setText(QStringLiteral("5"));
         this->quantity()->setText(quantity);
@@ -426,7 +426,7 @@ private Q_SLOTS:
         if (request.isEmpty())
             db->exec(QStringLiteral("DELETE FROM solicitacaoitens"));
         const int before = requestCount();
-        ScriptedMessages messages;
+        ScriptedPrompter &messages = scriptedPrompter().reset();
         openWindow();
         const ResultModel &rows = window->model().list();
         for (int row = 0; row < rows.rowCount(); ++row) {
@@ -466,7 +466,8 @@ private Q_SLOTS:
             if (!closedByEsc)
                 static_cast<QDialog *>(modal)->reject();
         });
-        QPointer<RequestWindow> opened = new RequestWindow(fixture->database, job(), session(), nullptr);
+        QPointer<RequestWindow> opened
+            = new RequestWindow(fixture->database, scriptedPrompter(), job(), session(), nullptr);
         openModal(opened.data());
         QVERIFY(closedByEsc);
         QVERIFY(!opened);

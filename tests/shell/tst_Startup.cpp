@@ -10,7 +10,7 @@
 #include "requests/ProductSearchWindow.h"
 #include "shell/Startup.h"
 #include "tests/support/ModalDriver.h"
-#include "tests/support/ScriptedMessages.h"
+#include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 
@@ -79,7 +79,7 @@ class StartupTest : public QObject
         }
     };
 
-    static int run() { return runMecavant(*static_cast<Application *>(qApp)); }
+    static int run() { return runMecavant(*static_cast<Application *>(qApp), scriptedPrompter()); }
 
     int connectionsSoFar() const
     {
@@ -174,7 +174,7 @@ private Q_SLOTS:
 
     void mechanicLogsInByKeyboardAndSeesTheOpenOrders()
     {
-        ScriptedMessages messages;
+        ScriptedPrompter &messages = scriptedPrompter().reset();
         logInAs(QStringLiteral("mecanico"), QStringLiteral("123"));
         QStringList listed;
         bool maximized = false;
@@ -213,7 +213,7 @@ private Q_SLOTS:
 
     void logoffThenEscapeEndsTheProgram()
     {
-        ScriptedMessages messages;
+        ScriptedPrompter &messages = scriptedPrompter().reset();
         logInAs(QStringLiteral("mecanico"), QStringLiteral("123"));
         bool newDialogShown = false;
         bool refreshStillOn = false;
@@ -240,7 +240,7 @@ private Q_SLOTS:
         if (QFile::exists(fallbackSysTxtPath()))
             QSKIP("this machine has a fallback sys.txt");
         TestDatabase::removeSysTxt();
-        ScriptedMessages messages;
+        ScriptedPrompter &messages = scriptedPrompter().reset();
         BoardShows shows;
         qApp->installEventFilter(&shows);
         logInAs(QStringLiteral("mecanico"), QStringLiteral("123"));
@@ -250,7 +250,7 @@ private Q_SLOTS:
         QVERIFY(!messages.messages().isEmpty());
         QCOMPARE(messages.texts().first(), QStringLiteral("Arquivo SYS.TXT não encontrado"));
         QCOMPARE(messages.messages().first().caption, QStringLiteral("Atenção"));
-        QCOMPARE(messages.messages().first().kind, Messages::Kind::Warning);
+        QCOMPARE(messages.messages().first().kind, Prompter::Kind::Warning);
         QVERIFY(Application::terminated());
         QCOMPARE(shows.count, 0);
     }
@@ -294,7 +294,7 @@ private Q_SLOTS:
                 qputenv(name.constData(), before);
         });
         const int connections = connectionsSoFar();
-        ScriptedMessages messages;
+        ScriptedPrompter &messages = scriptedPrompter().reset();
         BoardShows shows;
         qApp->installEventFilter(&shows);
         const int exitCode = run();
@@ -302,7 +302,7 @@ private Q_SLOTS:
 
         QCOMPARE(exitCode, 1);
         QCOMPARE(messages.messages().size(), 1);
-        QCOMPARE(messages.messages().first().kind, Messages::Kind::Error);
+        QCOMPARE(messages.messages().first().kind, Prompter::Kind::Error);
         QCOMPARE(messages.messages().first().caption, QStringLiteral("Mecavant"));
         const QString expected = QString(message).replace(QLatin1String("%1"), TestDatabase::settingsFilePath());
         QVERIFY2(messages.texts().first().startsWith(expected), qPrintable(messages.texts().first()));
@@ -520,7 +520,7 @@ private Q_SLOTS:
         qputenv("MECAVANT_MAIL_PASSWORD", mailPassword);
         const auto restore = qScopeGuard([] { qunsetenv("MECAVANT_MAIL_PASSWORD"); });
 
-        ScriptedMessages messages;
+        ScriptedPrompter &messages = scriptedPrompter().reset();
         logInAs(QStringLiteral("mecanico"), loginPassword);
         whenBoardShown([&](ServiceBoard *board) {
             const ResultModel &orders = board->model().orders();

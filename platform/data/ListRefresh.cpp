@@ -1,16 +1,16 @@
-#include "platform/ui/ListRefresh.h"
+#include "platform/data/ListRefresh.h"
 
-#include "platform/ui/Messages.h"
+#include "platform/data/Prompter.h"
 
 #include <exception>
 
-bool refreshList(const std::function<void()> &step)
+bool refreshList(Prompter &prompter, const std::function<void()> &step)
 {
     try {
         step();
         return true;
     } catch (const std::exception &) {
-        Messages::warning(QStringLiteral(
+        prompter.warning(QStringLiteral(
             "Não foi possível atualizar a lista agora; ela será atualizada assim que a conexão voltar."));
         return false;
     }
