@@ -13,7 +13,7 @@ class LoginStore;
 // the bay his employee record names and the bay's specialty, refuses whoever
 // lacks either, runs the board's refresh with the session and ends the
 // program for a user who may not use it now. Refusals are told through the
-// message door.
+// prompter it is handed.
 class LoginModel : public QObject
 {
     Q_OBJECT

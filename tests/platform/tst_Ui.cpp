@@ -184,7 +184,7 @@ private Q_SLOTS:
         QVERIFY(failing.isNull());
     }
 
-    void keyPreviewRunsAroundTheControlsOwnHandling()
+    void windowKeysRunAroundTheControlsOwnHandling()
     {
         QWidget window;
         auto *edit = new QLineEdit(&window);
