@@ -95,6 +95,22 @@ void installUpkeep(Connection &connection)
             // cluster.
             QStringLiteral("create table if not exists mecavant_finishclaim (numped bigint not null,"
                            " claims int not null default 0, primary key (numped)) engine=InnoDB"),
+            // The time log (job/TimeLogStore.cpp): one row per stretch of work
+            // on a problem, from the server's clock; `fim` is empty while the
+            // stretch runs. The two generated columns hold the problem and the
+            // user of a running stretch only, so that their unique keys allow
+            // one running stretch per problem and one per mechanic.
+            QStringLiteral("create table if not exists mecavant_timelog (id bigint not null auto_increment,"
+                           " numped bigint not null, codproblema int not null, codusur int not null,"
+                           " usuario varchar(30) not null default '', codbox int not null default 0,"
+                           " inicio datetime not null, fim datetime null, motivo varchar(16) null,"
+                           " observacao varchar(60) null, acao bigint null,"
+                           " aberto_problema int generated always as (if(fim is null, codproblema, null)) stored,"
+                           " aberto_usuario int generated always as (if(fim is null, codusur, null)) stored,"
+                           " primary key (id), unique key mecavant_timelog_aberto_problema (aberto_problema),"
+                           " unique key mecavant_timelog_aberto_usuario (aberto_usuario),"
+                           " key mecavant_timelog_problema (codproblema), key mecavant_timelog_inicio (inicio),"
+                           " key mecavant_timelog_acao (acao)) engine=InnoDB"),
         },
         { QStringLiteral("1060"), QStringLiteral("1050"), QStringLiteral("1142"), QStringLiteral("1143"),
             QStringLiteral("1044") });
