@@ -168,18 +168,11 @@ const QString callCustomerText = Statement::lines({
     QStringLiteral(" where numped=?"),
 });
 
-// The claim table is missing ("Table doesn't exist"), or the account may
-// not write it ("command denied" for the table or one of its columns).
-bool claimTableUnusable(const QString &nativeCode)
-{
-    return nativeCode == QLatin1String("1146") || nativeCode == QLatin1String("1142")
-        || nativeCode == QLatin1String("1143");
-}
-
 } // namespace
 
 JobStore::JobStore(Connection &connection)
     : connection_(connection)
+    , timeLog_(connection)
     , bayStamp_(connection, QStringLiteral("bayStamp"), bayStampText)
     , bayStampWritten_(connection, QStringLiteral("bayStampWritten"), bayStampWrittenText)
     , items_(connection, QStringLiteral("items"), itemsText)
@@ -231,8 +224,9 @@ ProblemDates JobStore::readDates(const JobRef &job)
         !dates_.text(0, QStringLiteral("dtfim")).isEmpty() };
 }
 
-StartResult JobStore::start(const JobRef &job, const Session &session)
+StartResult JobStore::start(const JobRef &job, const Session &session, qint64 pauseFirst)
 {
+    const qint64 action = TimeLogStore::newAction();
     StartResult result;
     const auto written = [&] {
         if (!result.started)
@@ -244,6 +238,12 @@ StartResult JobStore::start(const JobRef &job, const Session &session)
     runTransaction(
         connection_, written,
         [&] {
+            result = {};
+            qint64 toPause = 0;
+            if (!timeLog_.mayTakeUp(session, job.problem, pauseFirst, toPause)) {
+                result.busyElsewhere = true;
+                return;
+            }
             start_.bindAll({ session.user, session.login, session.bay, job.problem });
             start_.execute();
             result.started = start_.rowsAffected() > 0;
@@ -254,6 +254,9 @@ StartResult JobStore::start(const JobRef &job, const Session &session)
             bayStamp_.execute();
             result.dates = readDates(job);
             queueForPrinting(job, session);
+            if (toPause != 0)
+                timeLog_.pauseForOtherJob(toPause, action);
+            timeLog_.openStretch(job, session, action);
         },
         QStringLiteral("Ainda não se sabe se o início do conserto foi gravado. Depois de entrar novamente, veja no"
                        " quadro de serviços se o problema aparece como iniciado."));
@@ -329,7 +332,7 @@ void JobStore::claimOrder(qint64 order)
     try {
         claimOrder_.execute();
     } catch (const DatabaseError &error) {
-        if (!claimTableUnusable(error.nativeCode()))
+        if (!error.tableUnusable())
             throw;
         unclaimableSession_ = connection_.session();
     }
@@ -343,9 +346,10 @@ void JobStore::claimOrder(qint64 order)
 // can be used, through any nodes of a cluster.
 FinishOutcome JobStore::finish(const JobRef &job, const Session &session)
 {
+    const qint64 action = TimeLogStore::newAction();
     FinishOutcome outcome = FinishOutcome::AlreadyFinished;
     const auto written = [&] {
-        if (outcome == FinishOutcome::AlreadyFinished)
+        if (outcome == FinishOutcome::AlreadyFinished || outcome == FinishOutcome::Paused)
             return true;
         finishWritten_.bindAll({ job.problem, session.user });
         finishWritten_.open();
@@ -355,11 +359,17 @@ FinishOutcome JobStore::finish(const JobRef &job, const Session &session)
         connection_, WriteTransaction::Isolation::Serializable, written,
         [&] {
             claimOrder(job.order);
+            const StretchState stretches = timeLog_.stateInUnit(job.problem);
+            if (stretches.paused() && !stretches.finished) {
+                outcome = FinishOutcome::Paused;
+                return;
+            }
             finish_.bindAll({ session.user, session.login, job.problem });
             finish_.execute();
             outcome = FinishOutcome::AlreadyFinished;
             if (finish_.rowsAffected() == 0)
                 return;
+            timeLog_.closeRunning(job.problem, stretches, StopReason::Finished, {}, action);
 
             openProblems_.bind(0, job.order);
             openProblems_.open();

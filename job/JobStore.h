@@ -1,5 +1,6 @@
 #pragma once
 
+#include "job/TimeLogStore.h"
 #include "platform/data/Statement.h"
 #include "vocabulary/JobRef.h"
 
@@ -15,9 +16,11 @@ struct ProblemDates {
 };
 
 struct StartResult {
-    // False when another terminal had started or finished the problem first:
-    // nothing was written.
+    // False when another terminal had started or finished the problem first,
+    // or the mechanic has a stretch running on another problem that he was
+    // not asked about (busyElsewhere): nothing was written.
     bool started = false;
+    bool busyElsewhere = false;
     // The problem's dates as the start left them.
     ProblemDates dates;
 };
@@ -45,15 +48,20 @@ public:
     // Starts the repair of a problem nobody has started or finished: the
     // problem takes the session's user and bay and the server's date and
     // time, its items the bay, and its unprinted items go to the print queue.
-    // Reopens itemList().
-    StartResult start(const JobRef &job, const Session &session);
+    // The time log's first stretch opens with it; the mechanic's stretch on
+    // another problem, `pauseFirst` (0 for none), is paused. Reopens
+    // itemList().
+    StartResult start(const JobRef &job, const Session &session, qint64 pauseFirst = 0);
 
     // Finishes the repair of a problem that is still open with the session's
     // user and the server's date and time. When no other problem of the order
     // is open any more, the order is closed for pickup with a note of who did
     // it and when (the terminal's clock), and its customer is to be called.
-    // AlreadyFinished, Finished or VehicleReady.
+    // The time log's running stretch closes with it; a paused problem is not
+    // finished. Paused, AlreadyFinished, Finished or VehicleReady.
     FinishOutcome finish(const JobRef &job, const Session &session);
+
+    TimeLogStore &timeLog() { return timeLog_; }
 
 private:
     // The started problem's unprinted items into the print queue, inside the
@@ -64,6 +72,7 @@ private:
     void claimOrder(qint64 order);
 
     Connection &connection_;
+    TimeLogStore timeLog_;
     Statement bayStamp_;
     Statement bayStampWritten_;
     Statement items_;

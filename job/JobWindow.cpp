@@ -1,6 +1,7 @@
 #include "job/JobWindow.h"
 
 #include "job/JobPictures.h"
+#include "job/PauseDialog.h"
 #include "platform/data/DatabaseSession.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DataGrid.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/ModalOpener.h"
 #include "requests/RequestWindow.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -77,11 +79,18 @@ JobWindow::JobWindow(
     client->addWidget(upper);
     client->addWidget(itemsCaption);
     client->addWidget(items_, 1);
+    work_ = new QWidget(bodyPanel());
+    work_->setObjectName(QStringLiteral("workStrip"));
+    buildWorkStrip(work_);
+    client->addWidget(work_);
 
     connect(exitButton(), &GlowButton::clicked, this, &JobWindow::close);
     connect(start_, &GlowButton::clicked, this, handler(this, &JobWindow::startRepair));
     connect(request_, &GlowButton::clicked, this, handler(this, &JobWindow::requestParts));
     connect(finish_, &GlowButton::clicked, this, handler(this, &JobWindow::finishRepair));
+    connect(pause_, &GlowButton::clicked, this, handler(this, &JobWindow::pauseRepair));
+    connect(resume_, &GlowButton::clicked, this, handler(this, &JobWindow::resumeRepair));
+    connect(&model_, &JobModel::workChanged, this, &JobWindow::showWork);
     connect(&model_, &JobModel::changed, this, &JobWindow::showState);
 
     prepare(session.login);
@@ -123,11 +132,54 @@ void JobWindow::buildHeader(QWidget *upper, const OrderHeader &order)
         upper);
 }
 
+// The stretches of work on the problem, its time worked, and pause and
+// resume: shown where the time log can be used.
+void JobWindow::buildWorkStrip(QWidget *strip)
+{
+    auto *layout = new QVBoxLayout(strip);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    auto *row = new QHBoxLayout;
+    pause_ = new GlowButton(QStringLiteral("PAUSAR CONSERTO"), QStringLiteral("pauseButton"), strip);
+    resume_ = new GlowButton(QStringLiteral("RETOMAR CONSERTO"), QStringLiteral("resumeButton"), strip);
+    for (GlowButton *button : { pause_, resume_ }) {
+        button->setFixedSize(177, 26);
+        row->addWidget(button);
+    }
+    auto *workedCaption = new QLabel(QStringLiteral("TEMPO TRABALHADO:"), strip);
+    workedCaption->setFont(tahoma(8, true));
+    worked_ = new QLabel(strip);
+    worked_->setObjectName(QStringLiteral("workedTime"));
+    worked_->setFont(tahoma(9, true));
+    workedCaption->setBuddy(worked_);
+    worked_->setAccessibleName(workedCaption->text());
+    row->addSpacing(12);
+    row->addWidget(workedCaption);
+    row->addWidget(worked_, 1);
+    layout->addLayout(row);
+
+    stretches_ = new DataGrid(model_.stretches(), QStringLiteral("stretchGrid"), strip);
+    stretches_->setAccessibleName(QStringLiteral("PERÍODOS DE TRABALHO"));
+    stretches_->setFont(tahoma(8));
+    stretches_->setFixedHeight(88);
+    layout->addWidget(stretches_);
+    strip->hide();
+}
+
 void JobWindow::showState()
 {
     start_->setEnabled(model_.canStart());
     finish_->setEnabled(model_.canFinish());
     request_->setEnabled(model_.canRequest());
+    pause_->setEnabled(model_.canPause());
+    resume_->setEnabled(model_.canResume());
+    showWork();
+}
+
+void JobWindow::showWork()
+{
+    work_->setVisible(model_.timeLogged());
+    worked_->setText(model_.workedText());
 }
 
 // Cells take their column's font and the current row stands out bold, 9 pt,
@@ -148,11 +200,24 @@ void JobWindow::startRepair()
     model_.start();
 }
 
+void JobWindow::pauseRepair()
+{
+    PauseDialog dialog(this);
+    if (dialog.exec() == QDialog::Accepted)
+        model_.pause(dialog.reason(), dialog.note());
+}
+
+void JobWindow::resumeRepair()
+{
+    model_.resume();
+}
+
 // A finish closes the window, also one that found the problem finished
-// elsewhere; an error leaves it open.
+// elsewhere; an error, a No or a paused repair leaves it open.
 void JobWindow::finishRepair()
 {
-    if (model_.finish() != FinishOutcome::Declined)
+    const FinishOutcome outcome = model_.finish();
+    if (outcome != FinishOutcome::Declined && outcome != FinishOutcome::Paused)
         close();
 }
 

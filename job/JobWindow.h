@@ -10,6 +10,7 @@ class DatabaseSession;
 class DataGrid;
 class GlowButton;
 class Memo;
+class QLabel;
 struct CellStyle;
 struct GridColumn;
 
@@ -37,8 +38,12 @@ Q_SIGNALS:
 private:
     void buildHeader(QWidget *upper, const OrderHeader &order);
     void showState();
+    void showWork();
     void drawItem(CellStyle &style, int row, const GridColumn &column) const;
+    void buildWorkStrip(QWidget *strip);
     void startRepair();
+    void pauseRepair();
+    void resumeRepair();
     void finishRepair();
     void requestParts();
 
@@ -51,5 +56,10 @@ private:
     GlowButton *start_ = nullptr;
     GlowButton *request_ = nullptr;
     GlowButton *finish_ = nullptr;
+    QWidget *work_ = nullptr;
+    GlowButton *pause_ = nullptr;
+    GlowButton *resume_ = nullptr;
+    QLabel *worked_ = nullptr;
+    DataGrid *stretches_ = nullptr;
     bool reported_ = false;
 };

@@ -32,6 +32,9 @@ enum class FinishOutcome {
     Declined,
     // Another terminal had finished the problem first: nothing was written.
     AlreadyFinished,
+    // The repair is paused: it is resumed before it is finished. Nothing was
+    // written.
+    Paused,
     // The repair was finished; the order has other open problems.
     Finished,
     // The repair was finished and was the order's last open problem: the

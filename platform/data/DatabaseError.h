@@ -20,6 +20,14 @@ public:
     // The client library's error number as text ("2006", "1054" …), empty when
     // the error did not come from the server or the client.
     QString nativeCode() const { return nativeCode_; }
+    // The table is missing ("Table doesn't exist"), or the account may not
+    // use it ("command denied" for the table or one of its columns): what the
+    // terminal's own tables answer on a database that lacks them.
+    bool tableUnusable() const
+    {
+        return nativeCode_ == QLatin1String("1146") || nativeCode_ == QLatin1String("1142")
+            || nativeCode_ == QLatin1String("1143");
+    }
 
 private:
     QString message_;

@@ -39,6 +39,8 @@ inline void clearOrders(TestDatabase &db)
 {
     db.execScript(QStringLiteral("delete from pedido;\ndelete from problemaitens;\ndelete from pedidoitens;\n"
                                  "delete from imprimir;"));
+    if (!db.rows(QStringLiteral("show tables like 'mecavant_timelog'")).isEmpty())
+        db.exec(QStringLiteral("delete from mecavant_timelog"));
 }
 
 // An open service order of customer 1.
