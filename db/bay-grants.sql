@@ -19,8 +19,9 @@
 -- conditions and its new values read.
 
 -- First what the terminal adds on every connect when it is missing (see
--- board/ConnectionSetup.cpp), with the same definitions: a bay's account may
--- not alter or create tables, so its terminal cannot add them itself.
+-- platform/data/ConnectionSetup.cpp), with the same definitions: a bay's
+-- account may not alter or create tables, so its terminal cannot add them
+-- itself.
 ALTER TABLE cadfunc ADD COLUMN IF NOT EXISTS CodBox int default 0;
 
 ALTER TABLE problemaitens ADD COLUMN IF NOT EXISTS CodBox int default 0;
@@ -29,6 +30,18 @@ ALTER TABLE pedido ADD COLUMN IF NOT EXISTS Sequencia int default 0;
 
 CREATE TABLE IF NOT EXISTS mecavant_finishclaim (numped bigint not null,
   claims int not null default 0, primary key (numped)) engine=InnoDB;
+
+CREATE TABLE IF NOT EXISTS mecavant_timelog (id bigint not null auto_increment,
+  numped bigint not null, codproblema int not null, codusur int not null,
+  usuario varchar(30) not null default '', codbox int not null default 0,
+  inicio datetime not null, fim datetime null, motivo varchar(16) null,
+  observacao varchar(60) null, acao bigint null,
+  aberto_problema int generated always as (if(fim is null, codproblema, null)) stored,
+  aberto_usuario int generated always as (if(fim is null, codusur, null)) stored,
+  primary key (id), unique key mecavant_timelog_aberto_problema (aberto_problema),
+  unique key mecavant_timelog_aberto_usuario (aberto_usuario),
+  key mecavant_timelog_problema (codproblema), key mecavant_timelog_inicio (inicio),
+  key mecavant_timelog_acao (acao)) engine=InnoDB;
 
 -- The login's check of a password, so that a bay's account never reads one:
 -- whether the user's row holds that password, compared by the column's
@@ -108,3 +121,13 @@ GRANT SELECT (CodProblema), INSERT (numped, codprod, impressao, qtde, Box, CodPr
 -- (insert ... on duplicate key update claims=claims+1). The server asks for
 -- the right to update every column the insert names, the key too.
 GRANT SELECT (claims), INSERT (numped, claims), UPDATE (numped, claims) ON mecavant_finishclaim TO mecavant_bay;
+
+-- The time log: a stretch begins (an insert of its start, from the values
+-- given or, for a problem started before the log existed, from the problem's
+-- own start), ends (an update of its end, its reason, the person's note and
+-- the action's token) and is read whole, some reads locking the rows they
+-- read. The generated columns follow the end by themselves: no right on them
+-- is needed. No stretch is ever deleted.
+GRANT SELECT, INSERT (numped, codproblema, codusur, usuario, codbox, inicio, acao),
+  UPDATE (fim, motivo, observacao, acao)
+  ON mecavant_timelog TO mecavant_bay;

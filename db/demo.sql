@@ -5,8 +5,8 @@ SET NAMES utf8mb4;
 
 -- Logins (name / password):
 --   MECANICO / 123       BOX 01 - MECÂNICA, works on OS 1001 and 1002
---   ELETRICISTA / 456    BOX 02 - ELÉTRICA, has started OS 1003
---   FUNILEIRO / 654      BOX 03 - FUNILARIA, has started OS 1005
+--   ELETRICISTA / 456    BOX 02 - ELÉTRICA, has started OS 1003 (paused)
+--   FUNILEIRO / 654      BOX 03 - FUNILARIA, works on OS 1005
 --   BLOQUEADO / 321      status N: refused, the program ends
 --   SEMBOX / 111         employee without bay: refused
 --   SEMESPEC / 789       bay without specialty: refused
@@ -174,3 +174,16 @@ INSERT INTO solicitacaoitens (codsolicitacao, dtsolicitacao, hrsolicitacao, codu
 (4, CURDATE() - INTERVAL 1 DAY, '13:55:00', 2, 'ELETRICISTA', 7, 1, 780.00, 'A', 1003, 5, 2, 7, 'ESTOQUE', CURDATE() - INTERVAL 1 DAY, '14:10:00'),
 (5, CURDATE(), '08:45:00', 2, 'ELETRICISTA', 6, 2, 24.90, 'P', 1003, 5, 2, NULL, NULL, NULL, NULL),
 (6, CURDATE(), '08:05:00', 6, 'FUNILEIRO', 11, 1, 189.00, 'A', 1005, 8, 3, 7, 'ESTOQUE', CURDATE(), '08:12:00');
+
+-- The time log. Problem 5 (OS 1003) is paused, waiting for parts: its first
+-- stretch ended with the shift yesterday, its second this morning. Problem 8
+-- (OS 1005) runs since its start. Problem 6 (OS 1003) was finished after a
+-- stop to wait for the fleet manager. Problems 1, 3 and 10 have no rows, as
+-- problems started before the log existed: each counts as one stretch from
+-- its start (to its finish).
+INSERT INTO mecavant_timelog (numped, codproblema, codusur, usuario, codbox, inicio, fim, motivo, observacao, acao) VALUES
+(1003, 6, 2, 'ELETRICISTA', 2, TIMESTAMP(CURDATE() - INTERVAL 2 DAY, '15:00:00'), TIMESTAMP(CURDATE() - INTERVAL 2 DAY, '15:35:00'), 'OUTRO', 'Aguardando o gestor da frota autorizar', NULL),
+(1003, 6, 2, 'ELETRICISTA', 2, TIMESTAMP(CURDATE() - INTERVAL 2 DAY, '16:05:00'), TIMESTAMP(CURDATE() - INTERVAL 2 DAY, '17:20:00'), 'FINALIZADO', NULL, NULL),
+(1003, 5, 2, 'ELETRICISTA', 2, TIMESTAMP(CURDATE() - INTERVAL 1 DAY, '13:40:00'), TIMESTAMP(CURDATE() - INTERVAL 1 DAY, '17:30:00'), 'TURNO', NULL, NULL),
+(1003, 5, 2, 'ELETRICISTA', 2, TIMESTAMP(CURDATE(), '07:40:00'), TIMESTAMP(CURDATE(), '08:50:00'), 'PECAS', NULL, NULL),
+(1005, 8, 6, 'FUNILEIRO', 3, TIMESTAMP(CURDATE(), '07:50:00'), NULL, NULL, NULL, NULL);

@@ -18,8 +18,9 @@ SET NAMES utf8mb4;
 -- Three columns are added by the terminal on every connect when missing:
 -- cadfunc.CodBox, problemaitens.CodBox and pedido.Sequencia. They are part of
 -- the schema here with the same type and default, so demo data can fill them.
--- The terminal's own table mecavant_finishclaim is created on every connect
--- when missing; it is here with the same definition.
+-- The terminal's own tables mecavant_finishclaim and mecavant_timelog are
+-- created on every connect when missing; they are here with the same
+-- definitions.
 
 -- Users and profiles. The login reads the join of the two with select *, so
 -- no column name may appear in both tables (status, login and codfunc live
@@ -291,4 +292,40 @@ CREATE TABLE mecavant_finishclaim (
   numped BIGINT NOT NULL,
   claims INT NOT NULL DEFAULT 0,
   PRIMARY KEY (numped)
+) ENGINE=InnoDB;
+
+-- The terminal's own time log: one row per stretch of work on a problem, from
+-- the server's clock. numped and codproblema name the order and the problem
+-- (problemaitens' key), codusur and usuario the mechanic and his login, codbox
+-- the bay. fim is NULL while the stretch runs; motivo says why it ended:
+-- PECAS (waiting for parts or services), TURNO (end of the shift), INTERVALO
+-- (a break), OUTRO_SERVICO (called to another job), OUTRO (another reason,
+-- observacao holding the person's words), FINALIZADO (the repair's finish
+-- ended it); NULL while it runs. acao is the token of the action that wrote
+-- the row, by which the terminal tells after a lost commit whether it was
+-- written. The generated columns hold the problem and the mechanic of a
+-- running stretch only, so that their unique keys allow one running stretch
+-- per problem and one per mechanic. A problem started before the log existed
+-- has no rows: its time is one stretch from its dtinicio and hrinicio (to its
+-- dtfim and hrfim once finished). No other program writes it.
+CREATE TABLE mecavant_timelog (
+  id BIGINT NOT NULL AUTO_INCREMENT,
+  numped BIGINT NOT NULL,
+  codproblema INT NOT NULL,
+  codusur INT NOT NULL,
+  usuario VARCHAR(30) NOT NULL DEFAULT '',
+  codbox INT NOT NULL DEFAULT 0,
+  inicio DATETIME NOT NULL,
+  fim DATETIME NULL,
+  motivo VARCHAR(16) NULL,
+  observacao VARCHAR(60) NULL,
+  acao BIGINT NULL,
+  aberto_problema INT GENERATED ALWAYS AS (IF(fim IS NULL, codproblema, NULL)) STORED,
+  aberto_usuario INT GENERATED ALWAYS AS (IF(fim IS NULL, codusur, NULL)) STORED,
+  PRIMARY KEY (id),
+  UNIQUE KEY mecavant_timelog_aberto_problema (aberto_problema),
+  UNIQUE KEY mecavant_timelog_aberto_usuario (aberto_usuario),
+  KEY mecavant_timelog_problema (codproblema),
+  KEY mecavant_timelog_inicio (inicio),
+  KEY mecavant_timelog_acao (acao)
 ) ENGINE=InnoDB;
