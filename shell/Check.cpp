@@ -33,7 +33,7 @@ QString native(const QString &path)
 }
 
 // What the terminal relies on finding in the workshop's database besides its
-// tables: the columns and the table the connect's upkeep adds.
+// tables: the columns and the tables the connect's upkeep adds.
 struct Needed {
     QString table;
     QString column;
@@ -47,6 +47,9 @@ const QList<Needed> needed {
     { QStringLiteral("mecavant_finishclaim"), QString(),
         QStringLiteral("the finish's claim: without it two bays finishing an order's last problems through two"
                        " nodes of a cluster may both leave it open") },
+    { QStringLiteral("mecavant_timelog"), QString(),
+        QStringLiteral("the time log: without it a repair can be neither paused nor resumed, and"
+                       " --export-time-log has nothing to read") },
 };
 
 class Check

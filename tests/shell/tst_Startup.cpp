@@ -323,12 +323,16 @@ private Q_SLOTS:
         QTest::newRow("version") << QStringList { "--version" } << 0
                                  << "^mecavant " + QRegularExpression::escape(MECAVANT_VERSION) + "\n$"
                                  << "^$";
-        QTest::newRow("help") << QStringList { "-h" } << 0 << R"((?s)^Usage: mecavant \[options\]\n.*-v, --version)"
+        QTest::newRow("help") << QStringList { "-h" } << 0
+                              << R"((?s)^Usage: mecavant \[options\]\n       mecavant --export-time-log FROM TO\n)"
+                                 R"(.*-v, --version.*--export-time-log  With two dates, FROM TO)"
                               << "^$";
         QTest::newRow("unknown option") << QStringList { "-platform", "offscreen" } << 1 << "^$"
                                         << "^mecavant: Unknown option 'platform'\\." + see;
-        QTest::newRow("argument") << QStringList { "box01" } << 1 << "^$"
-                                  << R"(^mecavant: unexpected argument "box01": the program takes none\.)" + see;
+        QTest::newRow("argument")
+            << QStringList { "box01" } << 1 << "^$"
+            << R"(^mecavant: unexpected argument "box01": the program takes none but --export-time-log's dates\.)"
+                + see;
         QTest::newRow("no display") << QStringList {} << 1 << "^$"
                                     << R"(^mecavant: no display to show the windows on \(.+\)\n$)";
     }
@@ -367,6 +371,7 @@ private Q_SLOTS:
             << QStringList {
                    R"(^server: 127\.0\.0\.1 \(from .+/sys\.txt\), port \d+, database t_startup, account t_startup_box$)",
                    "^TLS: off", "^server version: .+MariaDB", "^  ok table mecavant_finishclaim$",
+                   "^  ok table mecavant_timelog$",
                    R"(^rights: the terminal's \d+ statements, each prepared, not run:$)",
                    R"(^  ok update problemaitens set status ='F')", "^all well$"
                };
