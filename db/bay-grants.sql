@@ -122,12 +122,13 @@ GRANT SELECT (CodProblema), INSERT (numped, codprod, impressao, qtde, Box, CodPr
 -- the right to update every column the insert names, the key too.
 GRANT SELECT (claims), INSERT (numped, claims), UPDATE (numped, claims) ON mecavant_finishclaim TO mecavant_bay;
 
--- The time log: a stretch begins (an insert of its start, from the values
--- given or, for a problem started before the log existed, from the problem's
--- own start), ends (an update of its end, its reason, the person's note and
--- the action's token) and is read whole, some reads locking the rows they
--- read. The generated columns follow the end by themselves: no right on them
--- is needed. No stretch is ever deleted.
-GRANT SELECT, INSERT (numped, codproblema, codusur, usuario, codbox, inicio, acao),
+-- The time log: a stretch begins (an insert of its start from the values
+-- given), ends (an update of its end, its reason, the person's note and the
+-- action's token), or, for a problem started before the log existed, is
+-- written whole as it ends (an insert from the problem's own start to now);
+-- and is read whole, some reads locking the rows they read. The generated
+-- columns follow the end by themselves: no right on them is needed. No
+-- stretch is ever deleted.
+GRANT SELECT, INSERT (numped, codproblema, codusur, usuario, codbox, inicio, fim, motivo, observacao, acao),
   UPDATE (fim, motivo, observacao, acao)
   ON mecavant_timelog TO mecavant_bay;

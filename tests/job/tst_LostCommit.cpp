@@ -149,6 +149,46 @@ private Q_SLOTS:
         QCOMPARE(queued, queue);
     }
 
+    void timeLogAction_data()
+    {
+        QTest::addColumn<bool>("resume");
+        QTest::addColumn<CommitCutter::Cut>("cut");
+        addCuts([](const QString &cutName, CommitCutter::Cut cut) {
+            QTest::addRow("pause, %s", qPrintable(cutName)) << false << cut;
+            QTest::addRow("resume, %s", qPrintable(cutName)) << true << cut;
+        });
+    }
+
+    // A pause and a resume are in the time log exactly once: one stretch
+    // closed, or one opened, and the mechanic told nothing.
+    void timeLogAction()
+    {
+        QFETCH(bool, resume);
+        QFETCH(CommitCutter::Cut, cut);
+        db->exec(QStringLiteral("update problemaitens set status='M', codusur=7, CodBox=1, dtinicio=curdate(),"
+                                " hrinicio=curtime() where codproblema=61"));
+        db->exec(QStringLiteral("delete from mecavant_timelog"));
+        db->exec(QStringLiteral("insert into mecavant_timelog (numped, codproblema, codusur, usuario, codbox, inicio,"
+                                " fim, motivo) values (6001, 61, 7, 'MECANICO', 1, now() - interval 1 hour, %1)")
+                     .arg(resume ? QStringLiteral("now(), 'PECAS'") : QStringLiteral("null, null")));
+        ScriptedPrompter &shown = scriptedPrompter().reset();
+        OpenJob open(context->connection, job(6001, 61), mechanic());
+        const int cutsBefore = cutter->cuts();
+
+        cutter->cutNextCommit(cut);
+        if (resume)
+            QCOMPARE(open.model.resume(), ResumeOutcome::Resumed);
+        else
+            QCOMPARE(open.model.pause(StopReason::Break), PauseOutcome::Paused);
+
+        QCOMPARE(cutter->cuts(), cutsBefore + 1);
+        QCOMPARE(shown.texts(), QStringList());
+        QCOMPARE(
+            db->rows(QStringLiteral("select coalesce(motivo, '-'), fim is null from mecavant_timelog order by id")),
+            resume ? (QList<QStringList> { { "PECAS", "0" }, { "-", "1" } })
+                   : (QList<QStringList> { { "INTERVALO", "0" } }));
+    }
+
     // The request window's writes: a request inserted and one withdrawn.
     void requestAction_data()
     {
