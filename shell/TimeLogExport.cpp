@@ -22,7 +22,9 @@ namespace
 
 // The stretches that began in [from, next day after to): the log's rows, and
 // for a problem started before the log existed (no row of its own) the one
-// stretch the terminal counts for it, from its start to its finish. The
+// stretch the terminal counts for it, from its start to its finish (a start
+// or finish without its time at the day's beginning, as the job window has
+// it). The
 // login is converted on both sides so that the union takes whatever
 // collation each table was made with.
 const QString statementText = Statement::lines({
@@ -35,10 +37,10 @@ const QString statementText = Statement::lines({
     "  from mecavant_timelog t where t.inicio >= ? and t.inicio < ?",
     "  union all",
     "  select null, p.numped, p.codproblema, p.codusur, convert(p.usuario using utf8mb4), p.CodBox,",
-    "    timestamp(p.dtinicio, p.hrinicio),",
+    "    timestamp(p.dtinicio, coalesce(p.hrinicio, '00:00:00')),",
     "    if(p.dtfim is null, null, timestamp(p.dtfim, coalesce(p.hrfim, '00:00:00'))),",
     "    if(p.dtfim is null, null, 'FINALIZADO'), null",
-    "  from problemaitens p where p.dtinicio >= ? and p.dtinicio < ? and p.hrinicio is not null",
+    "  from problemaitens p where p.dtinicio >= ? and p.dtinicio < ?",
     "    and not exists (select 1 from mecavant_timelog l where l.codproblema = p.codproblema)) as trecho",
     "order by trecho.inicio, trecho.id",
 });

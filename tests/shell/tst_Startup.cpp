@@ -381,7 +381,7 @@ private Q_SLOTS:
                                          };
         QTest::newRow("an account that may only read")
             << QByteArray("") << true << 1
-            << QStringList { R"(^  ok select \* from problemaitens where numped=\?)",
+            << QStringList { R"(^  ok select \* from cadprod where codprod=\?)",
                    R"(^  PROBLEM update problemaitens set status ='F'.*: UPDATE command denied)",
                    R"(^\d+ problem\(s\) found$)" };
     }

@@ -109,8 +109,9 @@ private Q_SLOTS:
             " (8, 1004, 10, 4, 'ANDRÉ', 1, '2024-03-04 08:00:00', '2024-03-04 08:59:59', 'OUTRO_SERVICO', null,"
             "  18)"));
         // Problems 1 and 5 have rows in the log: theirs count, not their
-        // start. Problems 7 and 8 were started before the log existed, 7
-        // finished since; problem 11 was never started.
+        // start. Problems 7, 8 and 12 were started before the log existed,
+        // 7 finished since, 12 without its time of day (it counts from the
+        // day's beginning); problem 11 was never started.
         db->exec(QStringLiteral(
             "insert into problemaitens (codproblema, numped, descricao, status, codusur, usuario, dtinicio,"
             " hrinicio, dtfim, hrfim, CodBox) values"
@@ -118,7 +119,8 @@ private Q_SLOTS:
             " (5, 1003, 'Alternador', 'M', 3, 'JOÃO', '2024-03-04', '18:00:00', null, null, 3),"
             " (7, 1004, 'Pintura', 'F', 6, 'FUNILEIRO', '2024-03-04', '07:00:00', '2024-03-04', '07:45:00', 3),"
             " (8, 1005, 'Granizo', 'M', 7, 'PINTOR', '2024-03-05', '10:00:00', null, null, 4),"
-            " (11, 1006, 'Câmbio', null, null, null, null, null, null, null, 0)"));
+            " (11, 1006, 'Câmbio', null, null, null, null, null, null, null, 0),"
+            " (12, 1007, 'Vazamento', 'M', 2, 'ELETRICISTA', '2024-03-05', null, null, null, 2)"));
     }
 
     // The whole output, byte for byte; "{since START}" stands for the
@@ -145,7 +147,8 @@ private Q_SLOTS:
                                     << "2024-03-05" << QByteArray("pt_BR.UTF-8")
                                     << header
                 + "1002,4,2,ELETRICISTA,2,2024-03-03 23:59:59,2024-03-04 00:30:00,TURNO,,30\r\n" + day4
-                + "1002,4,2,ELETRICISTA,2,2024-03-05 00:00:00,2024-03-05 01:00:00,FINALIZADO,,60\r\n"
+                + "1007,12,2,ELETRICISTA,2,2024-03-05 00:00:00,,,,{since 2024-03-05 00:00:00}\r\n"
+                  "1002,4,2,ELETRICISTA,2,2024-03-05 00:00:00,2024-03-05 01:00:00,FINALIZADO,,60\r\n"
                   "1005,8,7,PINTOR,4,2024-03-05 10:00:00,,,,{since 2024-03-05 10:00:00}\r\n";
         QTest::newRow("notes CSV quotes, and one it need not") << "2024-03-02"
                                                                << "2024-03-02" << QByteArray("pt_BR.UTF-8")
