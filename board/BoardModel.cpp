@@ -40,7 +40,7 @@ BoardModel::BoardModel(BoardStore &store, Prompter &prompter, QObject *parent)
     , store_(store)
     , prompter_(prompter)
     , orders_(store_.orders(), orderColumns())
-    , problems_(store_.problems(), { { QStringLiteral("descricao"), QStringLiteral("DESCRIÇÃO DOS PROBLEMAS") } })
+    , problems_(store_.problems(), { { QStringLiteral("quadro"), QStringLiteral("DESCRIÇÃO DOS PROBLEMAS") } })
 {
     // The count always tells what the list holds, also after a refresh failed.
     connect(&store_.orders(), &Statement::opened, this, &BoardModel::showOrderCount);

@@ -1,5 +1,10 @@
 #include "board/BoardStore.h"
 
+#include "platform/data/Connection.h"
+#include "platform/data/DatabaseError.h"
+#include "platform/data/SupportLog.h"
+#include "vocabulary/StopReason.h"
+
 #include <QStringList>
 
 namespace
@@ -71,8 +76,24 @@ QString orderNumbers(const Statement &filter)
     return numbers.join(QLatin1Char(','));
 }
 
+// A paused repair's reason is that of its last stretch, where none runs.
 const QString problemsText = Statement::lines({
-    QStringLiteral("select * from problemaitens "),
+    QStringLiteral("select p.*, if(p.pausa is null, p.descricao,"),
+    QStringLiteral(" concat('PAUSADO: ', p.pausa, char(10 using utf8mb4), p.descricao)) as quadro from ("),
+    QStringLiteral("select problemaitens.*,"),
+    QStringLiteral(" (select concat_ws(': ', ") + stopReasonTextSql(QStringLiteral("t.motivo"))
+        + QStringLiteral(", t.observacao)"),
+    QStringLiteral("  from mecavant_timelog t where t.codproblema=problemaitens.codproblema and t.fim is not null"),
+    QStringLiteral("  and not exists (select 1 from mecavant_timelog r"),
+    QStringLiteral("   where r.codproblema=problemaitens.codproblema and r.fim is null)"),
+    QStringLiteral("  order by t.fim desc, t.id desc limit 1) as pausa"),
+    QStringLiteral(" from problemaitens"),
+    QStringLiteral(" where numped=?"),
+    QStringLiteral(" and problemaitens.dtfim is null) as p"),
+});
+
+const QString problemsWithoutPausesText = Statement::lines({
+    QStringLiteral("select problemaitens.*, descricao as quadro from problemaitens "),
     QStringLiteral(" where numped=?"),
     QStringLiteral(" and problemaitens.dtfim is null"),
 });
@@ -138,17 +159,54 @@ void BoardStore::readOrdersLater(
         superseded);
 }
 
+void BoardStore::readPauses()
+{
+    if (withoutPausesSession_ >= 0 && withoutPausesSession_ != problems_.connection().session()) {
+        withoutPausesSession_ = -1;
+        problems_.setText(problemsText);
+    }
+}
+
+bool BoardStore::withoutPauses(const DatabaseError &error)
+{
+    if (!error.tableUnusable() || withoutPausesSession_ >= 0)
+        return false;
+    withoutPausesSession_ = problems_.connection().session();
+    problems_.setText(problemsWithoutPausesText);
+    SupportLog::event(QStringLiteral("the board shows no paused repair: the time log cannot be used on this session: ")
+        + error.message());
+    return true;
+}
+
 void BoardStore::readProblems(qint64 order)
 {
+    readPauses();
     problems_.bind(0, order);
-    problems_.open();
+    try {
+        problems_.open();
+    } catch (const DatabaseError &error) {
+        if (!withoutPauses(error))
+            throw;
+        problems_.bind(0, order);
+        problems_.open();
+    }
 }
 
 void BoardStore::readProblemsLater(
     qint64 order, const std::function<void(const DatabaseError *error)> &done, const std::function<void()> &superseded)
 {
+    readPauses();
     problems_.bind(0, order);
-    problems_.openLater(done, superseded);
+    problems_.openLater(
+        [this, order, done, superseded](const DatabaseError *error) {
+            if (!error || !withoutPauses(*error)) {
+                done(error);
+                return;
+            }
+            problems_.bind(0, order);
+            problems_.openLater(done, superseded);
+        },
+        superseded);
 }
 
 bool BoardStore::problemStillOpen(qint64 problem)

@@ -29,7 +29,9 @@ public:
     Statement &orders() { return orders_; }
 
     // The unfinished problems of an order, every column of problemaitens, in
-    // the server's order. Reopens problems().
+    // the server's order, and `quadro`, what the board shows of each: its
+    // description, after "PAUSADO: " and the reason where its repair is
+    // paused (where the time log can be used). Reopens problems().
     void readProblems(qint64 order);
     void readProblemsLater(qint64 order, const std::function<void(const DatabaseError *error)> &done,
         const std::function<void()> &superseded);
@@ -45,10 +47,16 @@ private:
     // The filter's order numbers, or none when no problem is open or
     // untaken; lets go of the filter's results.
     QString filterNumbers();
+    // The problem list reads the time log again on a new session.
+    void readPauses();
+    // The list without the time log, where the table cannot be used: true
+    // when it was not so yet.
+    bool withoutPauses(const DatabaseError &error);
 
     Statement openProblems_;
     Statement untakenProblems_;
     Statement orders_;
     Statement problems_;
     Statement openProblem_;
+    int withoutPausesSession_ = -1;
 };

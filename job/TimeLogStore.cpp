@@ -11,19 +11,10 @@
 namespace
 {
 
-// The reason's text for a person, from the codes' own table (constants only).
-QString reasonTextSql()
-{
-    QString text = QStringLiteral("case motivo");
-    for (const StopReasonName &name : stopReasonNames())
-        text += QStringLiteral(" when '%1' then '%2'")
-                    .arg(name.code, QString(name.text).replace(QLatin1Char('\''), QStringLiteral("''")));
-    return text + QStringLiteral(" else motivo end");
-}
-
 const QString stretchesText = Statement::lines({
     QStringLiteral("select usuario, de, ate, motivo,"),
-    QStringLiteral(" concat_ws(': ', ") + reasonTextSql() + QStringLiteral(", observacao) as motivo_texto,"),
+    QStringLiteral(" concat_ws(': ', ") + stopReasonTextSql(QStringLiteral("motivo"))
+        + QStringLiteral(", observacao) as motivo_texto,"),
     QStringLiteral(" segundos, aberto from ("),
     QStringLiteral("select usuario, inicio, date_format(inicio, '%d/%m/%Y %H:%i') as de,"),
     QStringLiteral(" date_format(fim, '%d/%m/%Y %H:%i') as ate, motivo, observacao,"),

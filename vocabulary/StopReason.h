@@ -34,6 +34,16 @@ inline QString stopReasonCode(StopReason reason)
     return {};
 }
 
+// The texts of the codes in `column` as an SQL expression, for a statement
+// that shows them (made of this table's constants only).
+inline QString stopReasonTextSql(const QString &column)
+{
+    QString text = QStringLiteral("case ") + column;
+    for (const StopReasonName &name : stopReasonNames())
+        text += QStringLiteral(" when '%1' then '%2'").arg(name.code, name.text);
+    return text + QStringLiteral(" else ") + column + QStringLiteral(" end");
+}
+
 // The text of a stored code; the code itself for one this program does not know.
 inline QString stopReasonText(const QString &code)
 {

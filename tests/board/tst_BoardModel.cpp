@@ -6,6 +6,7 @@
 #include "tests/support/TestSession.h"
 
 #include <QAbstractItemModelTester>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <memory>
 
@@ -96,8 +97,8 @@ insert into problemaitens (codproblema, numped, descricao, dtinicio, dtfim) valu
         QStringList first = descriptions();
         first.sort();
         QCOMPARE(first, (QStringList { "Freio chiando", "Troca de óleo" }));
-        QCOMPARE(sent.last().first,
-            QStringLiteral("select * from problemaitens \n where numped=?\n and problemaitens.dtfim is null"));
+        QVERIFY(sent.last().first.contains(
+            QStringLiteral(" from problemaitens\n where numped=?\n and problemaitens.dtfim is null")));
         QCOMPARE(sent.last().second, QVariantList { 100LL });
 
         model->selectOrder(1);
@@ -106,6 +107,46 @@ insert into problemaitens (codproblema, numped, descricao, dtinicio, dtfim) valu
         QCOMPARE(sent.last().second, QVariantList { 200LL });
 
         model->selectOrder(0);
+        QCOMPARE(descriptions().size(), 2);
+    }
+
+    void pausedProblemsShowTheirReason_data()
+    {
+        QTest::addColumn<bool>("tableThere");
+        QTest::newRow("time log") << true;
+        QTest::newRow("no time log") << false;
+    }
+
+    // A paused repair shows its reason above its description (the last
+    // stretch's, none running); without the time log the list is as ever.
+    void pausedProblemsShowTheirReason()
+    {
+        QFETCH(bool, tableThere);
+        db->exec(QStringLiteral("delete from mecavant_timelog"));
+        db->exec(QStringLiteral("update problemaitens set dtinicio=curdate() where codproblema in (1, 2)"));
+        db->exec(QStringLiteral(
+            "insert into mecavant_timelog (numped, codproblema, codusur, inicio, fim, motivo, observacao) values"
+            " (100, 1, 7, now() - interval 3 hour, now() - interval 2 hour, 'TURNO', null),"
+            " (100, 1, 7, now() - interval 1 hour, now(), 'OUTRO', 'sem energia'),"
+            " (100, 2, 8, now() - interval 1 hour, now() - interval 30 minute, 'PECAS', null),"
+            " (100, 2, 8, now() - interval 20 minute, null, null, null)"));
+        const QString table = db->rows(QStringLiteral("show create table mecavant_timelog")).first().at(1);
+        if (!tableThere)
+            db->exec(QStringLiteral("drop table mecavant_timelog"));
+        const auto restore = qScopeGuard([&] {
+            if (!tableThere)
+                db->exec(table);
+        });
+
+        model->refresh();
+        QStringList shown = descriptions();
+        shown.sort();
+        QCOMPARE(shown,
+            tableThere ? (QStringList { "PAUSADO: Outro motivo: sem energia\nFreio chiando", "Troca de óleo" })
+                       : (QStringList { "Freio chiando", "Troca de óleo" }));
+        QCOMPARE(
+            model->problems().fieldText(problemRow(1), QStringLiteral("descricao")), QStringLiteral("Freio chiando"));
+        model->refresh();
         QCOMPARE(descriptions().size(), 2);
     }
 
