@@ -197,6 +197,20 @@ bool BoardModel::confirmExit() const
     return prompter_.question(QStringLiteral("Deseja fechar o aplicativo?"));
 }
 
+void BoardModel::leaveWork()
+{
+    const std::optional<RunningStretch> running = store_.timeLog().runningStretchOf(session_.user);
+    if (!running
+        || !prompter_.question(QStringLiteral("O conserto de um problema da OS %1 está em andamento com você.\r"
+                                              "Deseja pausá-lo (fim do turno)?")
+                                   .arg(running->order)))
+        return;
+    JobRef job;
+    job.order = running->order;
+    job.problem = running->problem;
+    store_.timeLog().pause(job, StopReason::EndOfShift, {});
+}
+
 void BoardModel::showOrderCount()
 {
     orderCount_ = QStringLiteral("QUANTIDADE ") + QStringLiteral("%1").arg(orders_.rowCount(), 2, 10, QLatin1Char('0'));

@@ -80,6 +80,9 @@ public:
 
     // Asks whether to close the program; true for Yes.
     bool confirmExit() const;
+    // As the mechanic logs off or leaves the program: the stretch of work he
+    // has running, if any, is paused for the end of his shift if he says so.
+    void leaveWork();
 
     // The refresh timer's tick: the refresh's reads, holding nobody's input.
     // A failure sets the outage text (see above).

@@ -112,6 +112,7 @@ BoardStore::BoardStore(Connection &connection)
     , orders_(connection, QStringLiteral("orders"), ordersText({}))
     , problems_(connection, QStringLiteral("problems"), problemsText)
     , openProblem_(connection, QStringLiteral("openProblem"), openProblemText)
+    , timeLog_(connection)
 {
 }
 

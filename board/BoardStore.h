@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/data/Statement.h"
+#include "timelog/TimeLogStore.h"
 
 class Connection;
 
@@ -43,6 +44,10 @@ public:
     // finished it since the list was read.
     bool problemStillOpen(qint64 problem);
 
+    // The mechanics' stretches of work: the board pauses one as its mechanic
+    // leaves.
+    TimeLogStore &timeLog() { return timeLog_; }
+
 private:
     // The filter's order numbers, or none when no problem is open or
     // untaken; lets go of the filter's results.
@@ -58,5 +63,6 @@ private:
     Statement orders_;
     Statement problems_;
     Statement openProblem_;
+    TimeLogStore timeLog_;
     int withoutPausesSession_ = -1;
 };

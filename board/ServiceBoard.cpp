@@ -281,15 +281,21 @@ void ServiceBoard::openJob()
         model_.jobWindowClosed();
 }
 
+// An error while pausing the mechanic's work is shown, and he leaves all the
+// same: a server that is away never keeps anybody from logging off or
+// closing the program.
 void ServiceBoard::logOff()
 {
+    Application::runHandled([this] { model_.leaveWork(); });
     openModal(newLoginDialog());
 }
 
 void ServiceBoard::exit()
 {
-    if (model_.confirmExit())
-        close();
+    if (!model_.confirmExit())
+        return;
+    Application::runHandled([this] { model_.leaveWork(); });
+    close();
 }
 
 bool ServiceBoard::keyDown(QKeyEvent *event)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "job/TimeLogStore.h"
+#include "timelog/TimeLogStore.h"
 #include "platform/data/Statement.h"
 #include "vocabulary/JobRef.h"
 

@@ -267,6 +267,40 @@ insert into problemaitens (codproblema, numped, descricao, dtinicio, dtfim) valu
         QCOMPARE(messages.messages().first().kind, Prompter::Kind::Question);
         QCOMPARE(messages.messages().first().caption, QStringLiteral("Atenção"));
     }
+
+    void leavingPausesTheRunningRepair_data()
+    {
+        QTest::addColumn<QString>("running"); // whose stretch runs: "mine", "another's"
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("mine, Sim") << "mine" << true;
+        QTest::newRow("mine, Não") << "mine" << false;
+        QTest::newRow("another mechanic's") << "another's" << true;
+    }
+
+    // Logging off or leaving with a stretch running asks whether to pause it
+    // for the end of the shift; another mechanic's is none of his business.
+    void leavingPausesTheRunningRepair()
+    {
+        QFETCH(QString, running);
+        QFETCH(bool, yes);
+        db->exec(QStringLiteral("delete from mecavant_timelog"));
+        db->exec(QStringLiteral("update problemaitens set dtinicio=curdate() where codproblema=2"));
+        db->exec(QStringLiteral("insert into mecavant_timelog (numped, codproblema, codusur, inicio) values"
+                                " (100, 2, %1, now() - interval 1 hour)")
+                     .arg(running == QLatin1String("mine") ? 7 : 8));
+        ScriptedPrompter &messages = scriptedPrompter().reset();
+        messages.answer(yes);
+
+        model->leaveWork();
+
+        const bool asked = running == QLatin1String("mine");
+        QCOMPARE(messages.texts(),
+            asked ? QStringList { QStringLiteral("O conserto de um problema da OS 100 está em andamento com você.\r"
+                                                 "Deseja pausá-lo (fim do turno)?") }
+                  : QStringList());
+        QCOMPARE(db->rows(QStringLiteral("select coalesce(motivo, '-'), fim is null from mecavant_timelog")),
+            (QList<QStringList> { asked && yes ? QStringList { "TURNO", "0" } : QStringList { "-", "1" } }));
+    }
 };
 
 MECAVANT_TEST_MAIN(BoardModelTest)

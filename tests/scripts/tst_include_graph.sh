@@ -7,7 +7,9 @@
 #   opens the other's window, and a window includes another window only where
 #   it opens it (the board the job window and the login, the job window the
 #   request window, the request window the product search), never back; a
-#   secondary window includes its base (base/); the start-up (shell/) any;
+#   secondary window includes its base (base/); any includes the time log's
+#   store (timelog/), which the job and the board share; the start-up
+#   (shell/) any;
 # - no model or store names a widget header by its module folder;
 # - the platform's data library includes nothing of its ui library, of the
 #   features or of the vocabulary.
@@ -15,7 +17,7 @@ set -euo pipefail
 
 root=${1:?usage: tst_include_graph.sh SOURCE_ROOT}
 cd "$root"
-features=(login board base job requests)
+features=(login board base job requests timelog)
 windows=" board/ServiceBoard login/LoginDialog job/JobWindow requests/RequestWindow requests/ProductSearchWindow "
 opens=" board/ServiceBoard>job/JobWindow board/ServiceBoard>login/LoginDialog job/JobWindow>requests/RequestWindow "
 opens+="requests/RequestWindow>requests/ProductSearchWindow "
@@ -38,7 +40,7 @@ while IFS= read -r file; do
     to=${included%.*}
     if [[ $windows == *" $from "* && $windows == *" $to "* && $from != "$to" && $opens != *" $from>$to "* ]]; then
       fail "$file includes $included: the window does not open that window"
-    elif [[ ${from%%/*} != "${to%%/*}" && ${to%%/*} != platform && ${to%%/*} != vocabulary ]]; then
+    elif [[ ${from%%/*} != "${to%%/*}" && ${to%%/*} != platform && ${to%%/*} != vocabulary && ${to%%/*} != timelog ]]; then
       if [[ ${to%%/*} == base && $windows == *" $from "* ]]; then
         continue
       fi

@@ -1,4 +1,4 @@
-#include "job/TimeLogStore.h"
+#include "timelog/TimeLogStore.h"
 
 #include "platform/data/Connection.h"
 #include "platform/data/DatabaseError.h"
