@@ -1,7 +1,9 @@
 // Renders the windows of the real program to PNG files: the login with a name
 // and a masked password typed in, the board after that login, then for order
 // 1001 (or the first listed) the job window of its first open problem, the
-// request window and the product search with a word typed in. It talks to the
+// request window and the product search with a word typed in; the reasons a
+// pause offers, and the job window of a paused repair (order 1003's first open
+// problem). It talks to the
 // database that sys.txt beside it and the MECAVANT_DB_* settings name
 // (scripts/screenshots starts the demo one). It finds the controls it works by
 // what they show, as a person does.
@@ -10,6 +12,7 @@
 
 #include "board/ServiceBoard.h"
 #include "job/JobWindow.h"
+#include "job/PauseDialog.h"
 #include "login/LoginDialog.h"
 #include "platform/data/DatabaseSession.h"
 #include "platform/data/Prompter.h"
@@ -131,7 +134,29 @@ int main(int argc, char *argv[])
         while (found->model()->rowCount() == 0 && waited.elapsed() < 5000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
-    const bool saved = save(search, folder.filePath(QStringLiteral("search.png")));
+    if (!save(search, folder.filePath(QStringLiteral("search.png"))))
+        return 1;
+    delete search;
+    delete request;
+
+    auto *pause = new PauseDialog(jobWindow);
+    pause->show();
+    if (!save(pause, folder.filePath(QStringLiteral("pause.png"))))
+        return 1;
     delete jobWindow;
+
+    for (int row = 0; row < list.orders().rowCount(); ++row) {
+        if (list.orders().fieldText(row, QStringLiteral("numped")) == QLatin1String("1003")) {
+            list.selectOrder(row);
+            break;
+        }
+    }
+    const std::optional<JobRef> paused = list.jobFor(0);
+    if (!paused)
+        return 1;
+    auto *pausedWindow = new JobWindow(database, noPerson, *paused, board->session(), board.get());
+    pausedWindow->show();
+    const bool saved = save(pausedWindow, folder.filePath(QStringLiteral("paused.png")));
+    delete pausedWindow;
     return saved && !messageShown ? 0 : 1;
 }
