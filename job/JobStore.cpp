@@ -358,12 +358,13 @@ FinishOutcome JobStore::finish(const JobRef &job, const Session &session)
     runTransaction(
         connection_, WriteTransaction::Isolation::Serializable, written,
         [&] {
-            claimOrder(job.order);
+            // A paused repair is refused before the claim: nothing is written.
             const StretchState stretches = timeLog_.stateInUnit(job.problem);
             if (stretches.paused() && !stretches.finished) {
                 outcome = FinishOutcome::Paused;
                 return;
             }
+            claimOrder(job.order);
             finish_.bindAll({ session.user, session.login, job.problem });
             finish_.execute();
             outcome = FinishOutcome::AlreadyFinished;

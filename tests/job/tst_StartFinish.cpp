@@ -344,8 +344,8 @@ private Q_SLOTS:
             sent << row.first().section(QLatin1Char('\n'), 0, 0);
         QCOMPARE(sent,
             (QStringList { "SET TRANSACTION ISOLATION LEVEL SERIALIZABLE", "BEGIN WORK",
-                "insert into mecavant_finishclaim (numped, claims) values (6012, 1)",
-                "select p.dtinicio, p.dtfim, count(t.id) as trechos,", "update problemaitens set ",
+                "select p.dtinicio, p.dtfim, count(t.id) as trechos,",
+                "insert into mecavant_finishclaim (numped, claims) values (6012, 1)", "update problemaitens set ",
                 "select codproblema from problemaitens where numped=6012", "update pedido set status='R'",
                 "update pedido set chamarcliente=true ", "COMMIT" }));
         // The claim took effect: a failed one would be logged all the same.

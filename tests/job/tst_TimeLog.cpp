@@ -221,6 +221,7 @@ private Q_SLOTS:
         QCOMPARE(
             messages.texts(), (QStringList { QStringLiteral("Deseja FINALIZAR o serviço agora?"), pausedRefusal }));
         QCOMPARE(db->scalar(QStringLiteral("select dtfim is null from problemaitens where codproblema=74")).toInt(), 1);
+        QCOMPARE(db->scalar(QStringLiteral("select count(*) from mecavant_finishclaim where numped=7004")).toInt(), 0);
 
         const auto second = open(7004, 74, electrician());
         QCOMPARE(second->model.resume(), ResumeOutcome::Resumed);
