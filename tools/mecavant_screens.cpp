@@ -50,6 +50,19 @@ bool save(QWidget *window, const QString &path)
     return true;
 }
 
+// The job of the first open problem of the order with that number (or of the
+// first listed order), as the board opens it.
+std::optional<JobRef> firstProblemOf(BoardModel &list, const QString &order)
+{
+    for (int row = 0; row < list.orders().rowCount(); ++row) {
+        if (list.orders().fieldText(row, QStringLiteral("numped")) == order) {
+            list.selectOrder(row);
+            break;
+        }
+    }
+    return list.jobFor(0);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -106,13 +119,7 @@ int main(int argc, char *argv[])
         return 1;
 
     BoardModel &list = board->model();
-    for (int row = 0; row < list.orders().rowCount(); ++row) {
-        if (list.orders().fieldText(row, QStringLiteral("numped")) == QLatin1String("1001")) {
-            list.selectOrder(row);
-            break;
-        }
-    }
-    const std::optional<JobRef> job = list.jobFor(0);
+    const std::optional<JobRef> job = firstProblemOf(list, QStringLiteral("1001"));
     if (!job)
         return 1;
     auto *jobWindow = new JobWindow(database, noPerson, *job, board->session(), board.get());
@@ -145,13 +152,7 @@ int main(int argc, char *argv[])
         return 1;
     delete jobWindow;
 
-    for (int row = 0; row < list.orders().rowCount(); ++row) {
-        if (list.orders().fieldText(row, QStringLiteral("numped")) == QLatin1String("1003")) {
-            list.selectOrder(row);
-            break;
-        }
-    }
-    const std::optional<JobRef> paused = list.jobFor(0);
+    const std::optional<JobRef> paused = firstProblemOf(list, QStringLiteral("1003"));
     if (!paused)
         return 1;
     auto *pausedWindow = new JobWindow(database, noPerson, *paused, board->session(), board.get());
