@@ -24,8 +24,7 @@ namespace
 // for a problem started before the log existed (no row of its own) the one
 // stretch the terminal counts for it, from its start to its finish (a start
 // or finish without its time at the day's beginning, as the job window has
-// it). The
-// login is converted on both sides so that the union takes whatever
+// it). The login is converted on both sides so that the union takes whatever
 // collation each table was made with.
 const QString statementText = Statement::lines({
     "select trecho.numped, trecho.codproblema, trecho.codusur, trecho.usuario, trecho.codbox,",
