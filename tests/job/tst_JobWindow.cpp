@@ -12,6 +12,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QSignalSpy>
 #include <memory>
@@ -84,6 +85,56 @@ private Q_SLOTS:
     }
 
     void init() { clearOrders(*db); }
+
+    // Pause asks the reason ("Outro motivo" only with words of one's own),
+    // then the buttons, the time worked and the stretches follow; resume
+    // brings them back. The work strip is read by assistive technology.
+    void pauseAndResumeFromTheWindow()
+    {
+        addOrder(*db, 5002);
+        addProblem(*db, 52, 5002);
+        addItem(*db, 2, 5002, 52, 1);
+        db->exec(QStringLiteral("update problemaitens set status='M', codusur=7, dtinicio=curdate(),"
+                                " hrinicio=curtime() - interval 1 hour where codproblema=52"));
+        db->exec(QStringLiteral("insert into mecavant_timelog (numped, codproblema, codusur, usuario, codbox, inicio)"
+                                " values (5002, 52, 7, 'MECANICO', 1, now() - interval 1 hour)"));
+        scriptedPrompter().reset();
+        const auto window = newWindow(5002, 52);
+        window->show();
+        auto *strip = window->findChild<QWidget *>(QStringLiteral("workStrip"));
+        QVERIFY(strip && strip->isVisible());
+        QCOMPARE(window->findChild<QLabel *>(QStringLiteral("workedTime"))->text(), QStringLiteral("1 h 00 min"));
+        QVERIFY(button(*window, "pauseButton")->isEnabled());
+        QVERIFY(!button(*window, "resumeButton")->isEnabled());
+
+        bool okWithoutWords = true;
+        whenModal([&okWithoutWords](QWidget *modal) {
+            modal->findChild<QAbstractButton *>(QStringLiteral("OUTRO"))->click();
+            auto *ok = modal->findChild<QAbstractButton *>(QStringLiteral("OK"));
+            okWithoutWords = ok->isEnabled();
+            modal->findChild<QLineEdit *>(QStringLiteral("pauseNote"))->setText(QStringLiteral("sem energia"));
+            ok->click();
+        });
+        button(*window, "pauseButton")->click();
+
+        QVERIFY(!okWithoutWords);
+        QCOMPARE(buttons(*window), (QList<bool> { false, false, true }));
+        QVERIFY(!button(*window, "pauseButton")->isEnabled());
+        QVERIFY(button(*window, "resumeButton")->isEnabled());
+        auto *stretches = window->findChild<DataGrid *>(QStringLiteral("stretchGrid"));
+        QCOMPARE(stretches->model()->index(0, 3).data().toString(), QStringLiteral("Outro motivo: sem energia"));
+        QAccessibleInterface *grid = find(QAccessible::queryAccessibleInterface(window.get()), QAccessible::Table,
+            QStringLiteral("PERÍODOS DE TRABALHO"));
+        QVERIFY(grid);
+        QCOMPARE(
+            grid->child(grid->childCount() - 1)->text(QAccessible::Name), QStringLiteral("Outro motivo: sem energia"));
+
+        button(*window, "resumeButton")->click();
+        QCOMPARE(buttons(*window), (QList<bool> { false, true, true }));
+        QVERIFY(button(*window, "pauseButton")->isEnabled());
+        QCOMPARE(stretches->model()->rowCount(), 2);
+        QVERIFY(scriptedPrompter().messages().isEmpty());
+    }
 
     void layoutShowsTheOrderAndTheProblem()
     {
