@@ -31,7 +31,8 @@ expected_files() {
   for side in 16 24 32 48 64 128 256; do
     echo "/usr/share/icons/hicolor/${side}x${side}/apps/mecavant.png"
   done
-  for doc in development.md operations.md performance.md board.png job.png login.png request.png search.png; do
+  for doc in development.md operations.md performance.md board.png job.png login.png pause.png paused.png request.png \
+    search.png; do
     echo "/usr/share/doc/mecavant/docs/$doc"
   done
 }
