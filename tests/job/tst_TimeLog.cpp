@@ -197,6 +197,11 @@ private Q_SLOTS:
         QCOMPARE(stretches(73), (QList<QStringList> { { "7", "1", "TURNO", "-", "0" } }));
         QCOMPARE(
             db->scalar(QStringLiteral("select timestampdiff(minute, inicio, fim) from mecavant_timelog")).toInt(), 90);
+
+        // Its start written by a clock ahead of the server's: nothing worked
+        // yet, never less.
+        startedProblem(7009, 79, {}, QStringLiteral("now() + interval 10 minute"));
+        QCOMPARE(open(7009, 79)->model.workedText(), QStringLiteral("0 min"));
     }
 
     // The start opens the first stretch, a pause closes it with its reason,
