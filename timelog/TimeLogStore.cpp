@@ -273,8 +273,7 @@ ResumeOutcome TimeLogStore::resume(const JobRef &job, const Session &session, qi
             }
             if (toPause != 0)
                 pauseForOtherJob(toPause, action);
-            open_.bindAll({ job.order, job.problem, session.user, session.login, session.bay, action });
-            open_.execute();
+            openStretch(job, session, action);
             outcome = ResumeOutcome::Resumed;
         },
         QStringLiteral("Ainda não se sabe se a volta ao conserto foi gravada. Depois de entrar novamente, abra o"
