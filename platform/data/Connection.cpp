@@ -313,6 +313,8 @@ struct Connection::Client {
     bool direct = false;
     // A MariaDB server that stops one execution by its number.
     bool cancellable = false;
+    // The server is a node of a Galera cluster.
+    bool cluster = false;
     quint64 sessionId = 0;
     bool everConnected = false;
     int session = 0;
@@ -337,6 +339,7 @@ struct Connection::Client {
         prepared.clear();
         version.clear();
         cipher.clear();
+        cluster = false;
     }
 
     void forget(const QString &text)
@@ -358,6 +361,7 @@ struct Connection::Outcome {
     QString cipher;
     bool direct = false;
     bool cancellable = false;
+    bool cluster = false;
     quint64 sessionId = 0;
     StatementResult result;
     std::optional<DatabaseError> error;
@@ -373,6 +377,7 @@ struct Connection::Outcome {
         cipher = client.cipher;
         direct = client.direct;
         cancellable = client.cancellable;
+        cluster = client.cluster;
         sessionId = client.sessionId;
     }
 };
@@ -470,6 +475,24 @@ public:
             .arg(withoutFullGroupBy);
     }
 
+    static inline const QString clusterProbeText = QStringLiteral("select @@wsrep_on");
+
+    // Whether the server is a node of a Galera cluster with replication on;
+    // MySQL knows no such variable (1193) and is none.
+    static void probeCluster(ClientState &client, Outcome &outcome)
+    {
+        Outcome probe;
+        query(client, clusterProbeText, {}, { QStringLiteral("1193") }, probe);
+        outcome.log << probe.log;
+        if (probe.error) {
+            if (Connection::isConnectionLost(probe.error->nativeCode()))
+                outcome.error = probe.error;
+            return;
+        }
+        const Rows &rows = probe.result.rows;
+        client.cluster = rows.rowCount() == 1 && rows.bytes(0, 0) == "1";
+    }
+
     // The whole connect on the session's thread (a read sent later that finds
     // the session closed): the handshake, the session's settings, the upkeep.
     static void connectHere(ClientState &client, const Connecting &with, Outcome &outcome)
@@ -483,6 +506,8 @@ public:
                 break;
             outcome.error.reset();
         }
+        if (!outcome.error)
+            probeCluster(client, outcome);
         for (const QString &statement : with.upkeep) {
             if (outcome.error)
                 break;
@@ -774,6 +799,7 @@ void Connection::takeOutcome(const Outcome &outcome)
     tlsCipher_ = outcome.cipher;
     direct_ = outcome.direct;
     cancellable_ = outcome.cancellable;
+    cluster_ = outcome.cluster;
     sessionId_ = outcome.sessionId;
 }
 
@@ -806,6 +832,7 @@ void Connection::open()
                 throw;
             setUpStatement(ClientCalls::sessionSettings(false), {});
         }
+        probeCluster();
         for (const QString &statement : std::as_const(upkeep_)) {
             try {
                 setUpStatement(statement, upkeepExpected_);
@@ -820,6 +847,20 @@ void Connection::open()
             close();
         throw;
     }
+}
+
+void Connection::probeCluster()
+{
+    if (statementTrace_)
+        statementTrace_(ClientCalls::clusterProbeText, {});
+    Outcome outcome;
+    onServer([&] {
+        ClientCalls::probeCluster(*client_, outcome);
+        outcome.take(*client_);
+    });
+    takeOutcome(outcome);
+    if (outcome.error)
+        throw *outcome.error;
 }
 
 void Connection::setUpStatement(const QString &text, const QStringList &expected)

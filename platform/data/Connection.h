@@ -158,6 +158,9 @@ public:
     // Whether a statement's first execution also prepares it (MariaDB 10.2
     // and later); a MySQL server is sent the prepare and the execution apart.
     bool executesDirectly() const { return direct_; }
+    // Whether the session's server is a node of a Galera cluster (known once
+    // connected).
+    bool onCluster() const { return cluster_; }
     // Sends every statement's prepare apart from its execution from the next
     // connect on, as for a MySQL server (the tests' way to that path).
     void setPrepareApart(bool apart) { prepareApart_ = apart; }
@@ -175,6 +178,7 @@ private:
     void onServer(const std::function<void()> &call);
     void open();
     void setUpStatement(const QString &text, const QStringList &expected);
+    void probeCluster();
     Connecting connecting() const;
     void takeOutcome(const Outcome &outcome);
     void closeSession();
@@ -224,6 +228,7 @@ private:
     std::shared_ptr<std::atomic<quint64>> runningRead_ = std::make_shared<std::atomic<quint64>>(0);
     quint64 sessionId_ = 0;
     bool cancellable_ = false;
+    bool cluster_ = false;
     std::unique_ptr<QueryCanceller> canceller_;
     // The client library's objects: made, used and freed on the thread alone.
     std::unique_ptr<Client> client_;

@@ -28,6 +28,15 @@ const QString checkingText = QStringLiteral("A conexão com o servidor caiu enqu
 const QString notWrittenText = QStringLiteral("A conexão com o servidor caiu e o trabalho não foi gravado.\n"
                                               "Tente novamente quando a conexão voltar.");
 
+// A Galera node aborts a unit whose rows another node's commit takes. When
+// that happens just after the node has answered one of the unit's reads, it
+// rolls the unit back without a word: the next statements run on their own,
+// and the COMMIT that ends the unit commits nothing and is answered as done.
+// So on a cluster what the unit wrote is read back after its commit, and a
+// unit found missing is run again as after a deadlock.
+const QString rolledBackUnsaidText
+    = QStringLiteral("The cluster node rolled the unit back without reporting it; its writes are not in the database");
+
 // "Deadlock found when trying to get lock" and "Lock wait timeout exceeded":
 // the server rolled the unit (or its statement) back and nothing of it stays.
 bool abortedByServer(const QString &nativeCode)
@@ -162,6 +171,10 @@ void runTransaction(Connection &connection, WriteTransaction::Isolation isolatio
             work();
             committing = true;
             transaction.commit();
+            if (connection.onCluster() && !written()) {
+                SupportLog::event(QStringLiteral("the unit is not in the database after its commit; running it again"));
+                throw DatabaseError(rolledBackUnsaidText, QStringLiteral("1213"));
+            }
             return;
         } catch (const DatabaseError &error) {
             const QString code = error.nativeCode();

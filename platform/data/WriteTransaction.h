@@ -58,6 +58,11 @@ private:
 // `written` reads what only this run's effect carries (a start's user and bay,
 // an inserted row's key) and answers yes when that run wrote nothing.
 //
+// On a node of a Galera cluster `written` is also asked right after every
+// commit answered as done: such a node may have rolled the unit back without
+// saying so (see WriteTransaction.cpp), and a unit found missing is run again
+// as after a deadlock.
+//
 // While the server stays away, the person is offered, after about half a
 // minute and again every half minute, to close the program: `whereToLook`
 // says which action's outcome is not known yet and where he will see it after

@@ -91,11 +91,13 @@ private Q_SLOTS:
         const QString info = QStringLiteral("INFO ") + time;
         const QString limits = info
             + ", 0 rows affected: SET SESSION innodb_lock_wait_timeout=4, idle_transaction_timeout=15, sql_mode=.+";
+        const QString cluster = info + ", 1 rows: select @@wsrep_on";
         const QStringList patterns {
             "INFO mecavant 9\\.9 started",
             "INFO connect to " + target,
             "INFO connected in " + time + ", without TLS",
             limits,
+            cluster,
             info + ", 3 rows: select nome from nomes",
             info + ", 2 rows affected: update nomes set nome = lower\\(nome\\) where id < \\?",
             "ERROR " + time + ", failed: Table '" + db->name()
@@ -111,6 +113,7 @@ private Q_SLOTS:
             "INFO reconnect to " + target,
             "INFO connected in " + time + ", without TLS",
             limits,
+            cluster,
             info + ", 1 rows: select count\\(\\*\\) as n from nomes",
         };
         const QStringList lines = newLines().split(QLatin1Char('\n'), Qt::SkipEmptyParts);

@@ -59,7 +59,10 @@ private Q_SLOTS:
         QCOMPARE(grouped, qsizetype(6));
         QVERIFY(result.serverCpuMs >= 0);
         QVERIFY(result.terminalsCpuMs >= 0);
-        QVERIFY(result.machineCpuMs >= result.serverCpuMs);
+        // Known, not compared with the server's: the machine's figure is
+        // sampled at the clock's ticks, a process's is measured, and over a
+        // window this short the server's few bursts may fall between ticks.
+        QVERIFY(result.machineCpuMs >= 0);
         QVERIFY(result.rowsRead > 0);
         QVERIFY(result.pagesRead > 0);
         QCOMPARE(result.residentKiB.size(), 2);
