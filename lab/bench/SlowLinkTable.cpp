@@ -367,9 +367,11 @@ private:
             qFatal("the problem %d cannot have %d items", problem, startItems);
     }
 
-    // The problem not started, its items not printed, nothing queued.
+    // The problem not started, its items not printed, nothing queued, no
+    // stretch of work.
     void reopenStart(int problem)
     {
+        forgetStretches(problem);
         admin_.send(QStringLiteral("UPDATE problemaitens SET status = NULL, dtinicio = NULL, hrinicio = NULL"
                                    " WHERE codproblema = %1")
                         .arg(problem));
@@ -377,12 +379,19 @@ private:
         admin_.send(QStringLiteral("DELETE FROM imprimir WHERE CodProblema = %1").arg(problem));
     }
 
-    // The problem started and open again.
+    // The problem started and open again, running since its start as for a
+    // problem started before the time log.
     void reopenFinish(int problem)
     {
+        forgetStretches(problem);
         admin_.send(
             QStringLiteral("UPDATE problemaitens SET status = 'M', dtfim = NULL, hrfim = NULL WHERE codproblema = %1")
                 .arg(problem));
+    }
+
+    void forgetStretches(int problem)
+    {
+        admin_.send(QStringLiteral("DELETE FROM mecavant_timelog WHERE codproblema = %1").arg(problem));
     }
 
     RawClient &admin_;
