@@ -12,22 +12,19 @@ namespace
 {
 
 const QString stretchesText = Statement::lines({
-    QStringLiteral("select usuario, de, ate, motivo,"),
+    QStringLiteral("select usuario, date_format(inicio, '%d/%m/%Y %H:%i') as de,"),
+    QStringLiteral(" date_format(fim, '%d/%m/%Y %H:%i') as ate, motivo,"),
     QStringLiteral(" concat_ws(': ', ") + stopReasonTextSql(QStringLiteral("motivo"))
         + QStringLiteral(", observacao) as motivo_texto,"),
-    QStringLiteral(" segundos, aberto from ("),
-    QStringLiteral("select id, usuario, inicio, date_format(inicio, '%d/%m/%Y %H:%i') as de,"),
-    QStringLiteral(" date_format(fim, '%d/%m/%Y %H:%i') as ate, motivo, observacao,"),
     // A start ahead of the server's clock (another clock wrote it) counts
     // nothing rather than less than nothing.
     QStringLiteral(" greatest(0, timestampdiff(second, inicio, coalesce(fim, now()))) as segundos,"),
-    QStringLiteral(" fim is null as aberto"),
+    QStringLiteral(" fim is null as aberto from ("),
+    QStringLiteral("select id, usuario, inicio, fim, motivo, observacao"),
     QStringLiteral(" from mecavant_timelog where codproblema=?"),
     QStringLiteral("union all"),
     // A problem started where no stretch was logged: one stretch from its start.
-    QStringLiteral("select 0, coalesce(usuario, ''), inicio, date_format(inicio, '%d/%m/%Y %H:%i'),"),
-    QStringLiteral(" date_format(fim, '%d/%m/%Y %H:%i'), if(fim is null, null, 'FINALIZADO'), null,"),
-    QStringLiteral(" greatest(0, timestampdiff(second, inicio, coalesce(fim, now()))), fim is null"),
+    QStringLiteral("select 0, coalesce(usuario, ''), inicio, fim, if(fim is null, null, 'FINALIZADO'), null"),
     QStringLiteral(" from (select usuario, timestamp(dtinicio, coalesce(hrinicio, '00:00:00')) as inicio,"),
     QStringLiteral("  if(dtfim is null, null, timestamp(dtfim, coalesce(hrfim, '00:00:00'))) as fim"),
     QStringLiteral("  from problemaitens where codproblema=? and dtinicio is not null"),
